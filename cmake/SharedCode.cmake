@@ -1,0 +1,61 @@
+# The plugin's shared-code target (DregboxVST) is the one static library that holds the JUCE
+# modules, the processor and the editor. The app, the plugin formats, the tests, the benchmarks and
+# the tools all link it, so JUCE is compiled exactly once.
+
+juce_add_plugin(DregboxVST
+    PRODUCT_NAME "Dregbox VST"
+    COMPANY_NAME "Dregbox"
+    BUNDLE_ID "org.dregbox.dregboxvst"
+    PLUGIN_MANUFACTURER_CODE Drgb
+    PLUGIN_CODE Drgv
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    FORMATS Standalone)
+
+target_sources(DregboxVST
+    PRIVATE
+        processor/PluginProcessor.cpp
+        processor/PluginProcessorParameters.cpp
+        processor/PluginProcessorPresets.cpp
+        processor/PluginProcessorState.cpp
+        processor/PluginProcessorPrepare.cpp
+        processor/PluginProcessorSignalChain.cpp)
+
+target_include_directories(DregboxVST PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions(DregboxVST
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0)
+
+# Output must be reproducible to the bit: no contraction of a*b + c into FMA.
+target_compile_options(DregboxVST PUBLIC -ffp-contract=off)
+
+# GCC 12 reports a false positive in JUCE's ListenerList for every module that uses it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(DregboxVST PRIVATE -Wno-dangling-pointer)
+endif()
+
+target_link_libraries(DregboxVST
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+        PkgConfig::DREGBOX_CODECS
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Tests, benchmarks and tools link the shared code like the plugin wrappers do: they need its
+# include directories (the JUCE module headers) but must not compile the modules again.
+function(dregbox_link_shared_code target)
+    target_include_directories(${target} PRIVATE
+        $<TARGET_PROPERTY:DregboxVST,INCLUDE_DIRECTORIES>)
+    target_link_libraries(${target} PRIVATE DregboxVST)
+endfunction()

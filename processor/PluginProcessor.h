@@ -1,0 +1,111 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+class DregboxVSTAudioProcessor : public juce::AudioProcessor
+{
+public:
+    // One factory setting of all eleven parameters, in parameter order and real units.
+    struct Preset
+    {
+        const char* name;
+        float drive;
+        float saturation;
+        float bass;
+        float mid;
+        float treble;
+        float output;
+        bool highGain;
+        float crush;
+        float noise;
+        float wobble;
+        float mix;
+    };
+
+    DregboxVSTAudioProcessor();
+    ~DregboxVSTAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    static const std::vector<Preset>& getPresets();
+
+    // Writes every value of the preset with the given selector item ID (1 to the number of presets)
+    // through the host-notifying path; any other ID changes nothing.
+    void applyPreset (int presetItemId);
+
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    // Lets the tests inspect the DSP members without widening the public interface.
+    friend struct DregboxProcessorTestAccess;
+
+    void updateFilterCoefficients (float bassGain, float midGain, float trebleGain);
+
+    using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using Filter = juce::dsp::IIR::Filter<float>;
+    using WobbleDelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+    Smoother smoothedDrive;
+    Smoother smoothedHighGain;
+    Smoother smoothedSaturation;
+    Smoother smoothedOutput;
+    Smoother smoothedCrush;
+    Smoother smoothedNoise;
+    Smoother smoothedWobble;
+    Smoother smoothedMix;
+
+    std::array<Filter, 2> lowShelfFilters;
+    std::array<Filter, 2> midPeakFilters;
+    std::array<Filter, 2> highShelfFilters;
+
+    std::array<WobbleDelayLine, 2> wobbleDelayLines;
+
+    juce::Random random;
+
+    double wobblePhase = 0.0;
+    double currentSampleRate = 44100.0;
+
+    float lastBassGain = -999.0f;
+    float lastMidGain = -999.0f;
+    float lastTrebleGain = -999.0f;
+
+public:
+    // Decaying block peaks (linear, 0 to 1.2) for the editor's meter and lamp.
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> dirtPeak { 0.0f };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DregboxVSTAudioProcessor)
+};
