@@ -1,0 +1,281 @@
+#include "ProcessorTestAccess.h"
+#include "ReferenceChain.h"
+
+#include <gtest/gtest.h>
+
+using namespace dregbox::test;
+using Access = DregboxProcessorTestAccess;
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    class SignalChain : public ::testing::Test
+    {
+    protected:
+        void prepare (int numChannels = 2)
+        {
+            processor.setPlayConfigDetails (numChannels, numChannels, rate, blockSize);
+            processor.prepareToPlay (rate, blockSize);
+        }
+
+        // Processes `blocks` blocks of a sine; returns everything that came out, channel by channel.
+        std::vector<std::vector<float>> run (int blocks, int numChannels = 2, float amplitude = 0.5f)
+        {
+            std::vector<std::vector<float>> out ((size_t) numChannels);
+            juce::AudioBuffer<float> buffer (numChannels, blockSize);
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                fillSine (buffer, b * blockSize, amplitude);
+                process (processor, buffer);
+
+                for (int ch = 0; ch < numChannels; ++ch)
+                    out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch),
+                                             buffer.getReadPointer (ch) + blockSize);
+            }
+
+            return out;
+        }
+
+        void setUnitySettings()
+        {
+            for (auto [id, value] : { std::pair { "drive", 0.0f }, { "saturation", 0.0f }, { "bass", 0.0f },
+                                      { "mid", 0.0f }, { "treble", 0.0f }, { "output", 0.0f }, { "highGain", 0.0f },
+                                      { "crush", 0.0f }, { "noise", 0.0f }, { "wobble", 0.0f }, { "mix", 100.0f } })
+                setValue (processor, id, value);
+        }
+
+        DregboxVSTAudioProcessor processor;
+    };
+
+    class EveryPreset : public SignalChain, public ::testing::WithParamInterface<int>
+    {
+    };
+} // namespace
+
+TEST_P (EveryPreset, MatchesTheReferenceChainBitForBitThroughAutomation)
+{
+    constexpr juce::int64 seed = 0x5eed;
+    processor.applyPreset (GetParam());
+    prepare();
+    Access::random (processor).setSeed (seed);
+
+    ReferenceChain reference (seed);
+    reference.prepare (processor, rate, blockSize);
+
+    juce::AudioBuffer<float> actual (2, blockSize), expected (2, blockSize);
+
+    for (int b = 0; b < 12; ++b)
+    {
+        // Move to the next preset half way through: every smoother ramps, tone bands redesign.
+        if (b == 6)
+            processor.applyPreset (GetParam() % 23 + 1);
+
+        fillSine (actual, b * blockSize, 0.8f);
+        expected.makeCopyOf (actual);
+        process (processor, actual);
+        reference.process (processor, expected);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (actual.getSample (ch, i), expected.getSample (ch, i))
+                    << "block " << b << " channel " << ch << " sample " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, EveryPreset, ::testing::Range (1, 24));
+
+TEST_F (SignalChain, MixAtZeroGivesTheInputBackExactly)
+{
+    for (int id : { 2, 8, 20 })
+    {
+        SCOPED_TRACE (id);
+        processor.applyPreset (id);
+        setValue (processor, "mix", 0.0f);
+        setValue (processor, "output", 12.0f);
+        prepare();
+
+        const auto out = run (4);
+        juce::AudioBuffer<float> input (2, blockSize);
+
+        for (int b = 0; b < 4; ++b)
+        {
+            fillSine (input, b * blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (out[(size_t) ch][(size_t) (b * blockSize + i)], input.getSample (ch, i));
+        }
+    }
+}
+
+TEST_F (SignalChain, UnitySettingsGiveTheInputBack)
+{
+    setUnitySettings();
+    prepare();
+    const auto out = run (3);
+    juce::AudioBuffer<float> input (2, blockSize);
+
+    for (int b = 0; b < 3; ++b)
+    {
+        fillSine (input, b * blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_NEAR (out[(size_t) ch][(size_t) (b * blockSize + i)], input.getSample (ch, i), 2.0e-6f);
+    }
+}
+
+TEST_F (SignalChain, FullCrushGivesMultiplesOfOneHalf)
+{
+    setUnitySettings();
+    setValue (processor, "crush", 100.0f);
+    setValue (processor, "drive", 20.0f);
+    prepare();
+
+    std::set<float> levels;
+    for (const auto& channel : run (3, 2, 0.9f))
+        for (auto sample : channel)
+        {
+            const auto steps = sample * 2.0f;
+            ASSERT_NEAR (steps, std::round (steps), 1.0e-6f);
+            levels.insert (std::round (steps) / 2.0f);
+        }
+
+    EXPECT_GE (levels.size(), 3u);
+}
+
+TEST_F (SignalChain, NoiseDrawsOncePerProcessedChannelAndSampleOnlyWhileOn)
+{
+    setValue (processor, "noise", 0.0f);
+    prepare();
+    auto& random = Access::random (processor);
+    random.setSeed (42);
+
+    run (3);
+    EXPECT_EQ (random.getSeed(), 42);
+
+    setValue (processor, "noise", 30.0f);
+    prepare();
+    run (2);
+
+    juce::Random expected (42);
+    for (int i = 0; i < 2 * 2 * blockSize; ++i)
+        expected.nextFloat();
+    EXPECT_EQ (random.getSeed(), expected.getSeed());
+}
+
+TEST_F (SignalChain, MonoBuffersProcessChannelZeroLikeStereoDoes)
+{
+    processor.applyPreset (2);
+    setValue (processor, "noise", 0.0f);
+    prepare (1);
+    const auto mono = run (4, 1);
+
+    DregboxVSTAudioProcessor stereoProcessor;
+    stereoProcessor.applyPreset (2);
+    setValue (stereoProcessor, "noise", 0.0f);
+    stereoProcessor.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+
+    for (int b = 0; b < 4; ++b)
+    {
+        fillSine (buffer, b * blockSize);
+        process (stereoProcessor, buffer);
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (mono[0][(size_t) (b * blockSize + i)], buffer.getSample (0, i));
+    }
+}
+
+TEST_F (SignalChain, BlocksWithoutChannelsOrSamplesStillAdvanceAndDecay)
+{
+    prepare();
+    run (1);
+    processor.outputPeak = 1.0f;
+    processor.dirtPeak = 1.0f;
+
+    setValue (processor, "drive", 20.0f);
+    juce::AudioBuffer<float> noChannels (0, 480);
+    process (processor, noChannels);
+
+    EXPECT_NEAR (Access::driveSmoother (processor).getCurrentValue(), 14.0f, 1.0e-4f); // half of a 960-sample ramp
+    EXPECT_NEAR (Access::wobblePhase (processor), std::fmod ((512 + 480) * 3.8955748904513436 / rate,
+                                                             juce::MathConstants<double>::twoPi), 1.0e-9);
+    EXPECT_FLOAT_EQ (processor.outputPeak.load(), 0.88f);
+    EXPECT_FLOAT_EQ (processor.dirtPeak.load(), 0.85f);
+
+    const auto* trebleDesign = Access::highShelf (processor)[0].coefficients.get();
+    setValue (processor, "treble", 6.0f);
+    juce::AudioBuffer<float> noSamples (2, 0);
+    process (processor, noSamples);
+
+    EXPECT_NE (Access::highShelf (processor)[0].coefficients.get(), trebleDesign);
+    EXPECT_NEAR (Access::driveSmoother (processor).getCurrentValue(), 14.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (processor.outputPeak.load(), 0.88f * 0.88f);
+    EXPECT_FLOAT_EQ (processor.dirtPeak.load(), 0.85f * 0.85f);
+}
+
+TEST_F (SignalChain, MetersRiseAtOnceCapAtOnePointTwoAndOtherwiseDecay)
+{
+    setUnitySettings();
+    prepare();
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    const auto blockOf = [&] (float level)
+    {
+        buffer.clear();
+        buffer.setSample (0, 10, level);
+        process (processor, buffer);
+    };
+
+    blockOf (3.0f);
+    EXPECT_FLOAT_EQ (processor.outputPeak.load(), 1.2f);
+
+    processor.outputPeak = 1.0f;
+    blockOf (0.95f);
+    EXPECT_FLOAT_EQ (processor.outputPeak.load(), 0.88f);
+
+    blockOf (0.9f);
+    EXPECT_NEAR (processor.outputPeak.load(), 0.9f, 1.0e-5f);
+
+    setValue (processor, "output", -24.0f);
+    setValue (processor, "mix", 100.0f);
+    prepare();
+    processor.dirtPeak = 0.0f;
+    blockOf (0.5f);
+    EXPECT_NEAR (processor.dirtPeak.load(), 0.5f * (1.0f - juce::Decibels::decibelsToGain (-24.0f)), 1.0e-4f);
+}
+
+TEST_F (SignalChain, SwitchingTheBoostRampsOverTwentyMilliseconds)
+{
+    prepare();
+    setValue (processor, "highGain", 1.0f);
+    juce::AudioBuffer<float> buffer (2, 480);
+    fillSine (buffer, 0);
+    process (processor, buffer);
+    EXPECT_NEAR (Access::highGainSmoother (processor).getCurrentValue(), 6.0f, 1.0e-4f);
+
+    process (processor, buffer);
+    EXPECT_FLOAT_EQ (Access::highGainSmoother (processor).getCurrentValue(), 12.0f);
+    EXPECT_FALSE (Access::highGainSmoother (processor).isSmoothing());
+}
+
+TEST_F (SignalChain, OneNonFiniteSampleDoesNotSilenceTheEffect)
+{
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        processor.applyPreset (4); // wobble, crush and noise on
+        prepare();
+        run (2);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        fillSine (buffer, 0);
+        buffer.setSample (0, 100, bad);
+        process (processor, buffer);
+
+        for (const auto& channel : run (4))
+            for (auto sample : channel)
+                ASSERT_TRUE (std::isfinite (sample));
+    }
+}
