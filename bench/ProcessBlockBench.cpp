@@ -13,16 +13,14 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
     }
 
-    // Reports the cost per frame and how many times faster than real time it runs.
+    // per_frame is the time per frame (printed with an SI prefix: 120n is 120 ns); realtime is how
+    // many seconds of 48 kHz audio one second of processing gets through.
     void reportPerFrame (benchmark::State& state, int numChannels)
     {
-        state.SetItemsProcessed (state.iterations() * blockSize);
-        state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                             benchmark::Counter::kIsRate
-                                                                 | benchmark::Counter::kInvert);
-        state.counters["ns_per_frame"] = state.counters["ns_per_frame"] * 1.0e9;
-        state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * blockSize / sampleRate,
-                                                           benchmark::Counter::kIsRate);
+        const auto frames = (double) state.iterations() * blockSize;
+        state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate
+                                                                      | benchmark::Counter::kInvert);
+        state.counters["realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
         state.SetLabel (numChannels == 1 ? "mono" : "stereo");
     }
 
@@ -33,17 +31,22 @@ namespace
         processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
+        // Fresh noise input every block, prepared up front so that only the copy is timed.
+        constexpr int sourceBlocks = 16;
+        juce::AudioBuffer<float> source (numChannels, blockSize * sourceBlocks);
+        juce::Random input (1);
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < source.getNumSamples(); ++i)
+                source.setSample (ch, i, input.nextFloat() * 1.6f - 0.8f);
+
         juce::AudioBuffer<float> buffer (numChannels, blockSize);
         juce::MidiBuffer midi;
-        juce::Random input (1);
         int block = 0;
 
         for (auto _ : state)
         {
-            state.PauseTiming();
             for (int ch = 0; ch < numChannels; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, input.nextFloat() * 1.6f - 0.8f);
+                buffer.copyFrom (ch, 0, source, ch, (block % sourceBlocks) * blockSize, blockSize);
 
             if (automate)
             {
@@ -55,7 +58,6 @@ namespace
                 setValue (processor, "treble", -6.0f + 12.0f * t);
             }
             ++block;
-            state.ResumeTiming();
 
             processor.processBlock (buffer, midi);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
