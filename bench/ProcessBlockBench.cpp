@@ -18,8 +18,8 @@ namespace
     void reportPerFrame (benchmark::State& state, int numChannels)
     {
         const auto frames = (double) state.iterations() * blockSize;
-        state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate
-                                                                      | benchmark::Counter::kInvert);
+        state.counters["per_frame"] =
+            benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
         state.SetLabel (numChannels == 1 ? "mono" : "stereo");
     }
@@ -67,11 +67,26 @@ namespace
     }
 } // namespace
 
-static void defaultPreset (benchmark::State& state) { runBlocks (state, 1, 2, false); }
-static void preset02EveryStage (benchmark::State& state) { runBlocks (state, 2, 2, false); }
-static void preset08 (benchmark::State& state) { runBlocks (state, 8, 2, false); }
-static void automation (benchmark::State& state) { runBlocks (state, 2, 2, true); }
-static void monoDefault (benchmark::State& state) { runBlocks (state, 1, 1, false); }
+static void defaultPreset (benchmark::State& state)
+{
+    runBlocks (state, 1, 2, false);
+}
+static void preset02EveryStage (benchmark::State& state)
+{
+    runBlocks (state, 2, 2, false);
+}
+static void preset08 (benchmark::State& state)
+{
+    runBlocks (state, 8, 2, false);
+}
+static void automation (benchmark::State& state)
+{
+    runBlocks (state, 2, 2, true);
+}
+static void monoDefault (benchmark::State& state)
+{
+    runBlocks (state, 1, 1, false);
+}
 
 BENCHMARK (defaultPreset);
 BENCHMARK (preset02EveryStage);

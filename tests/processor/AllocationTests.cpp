@@ -45,12 +45,30 @@ namespace
     constexpr int blockSize = 512;
 } // namespace
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
 
 TEST (AudioThreadAllocation, ProcessingAllocatesNothingOncePreparedWhileToneGainsRest)
 {
@@ -70,7 +88,8 @@ TEST (AudioThreadAllocation, ProcessingAllocatesNothingOncePreparedWhileToneGain
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, 0.6f * std::sin (0.05f * (float) (b * blockSize + i) + (float) ch));
+                    buffer.setSample (
+                        ch, i, 0.6f * std::sin (0.05f * (float) (b * blockSize + i) + (float) ch));
 
             // Every smoothed parameter moves; the tone gains stay where they are.
             if (b == 20)

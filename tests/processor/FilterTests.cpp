@@ -10,8 +10,8 @@ namespace
 {
     double magnitudeDb (juce::dsp::IIR::Filter<float>& filter, double frequency, double sampleRate)
     {
-        return juce::Decibels::gainToDecibels (filter.coefficients->getMagnitudeForFrequency (frequency, sampleRate),
-                                               -200.0);
+        return juce::Decibels::gainToDecibels (
+            filter.coefficients->getMagnitudeForFrequency (frequency, sampleRate), -200.0);
     }
 
     struct ResponseCase
@@ -58,7 +58,8 @@ TEST_P (FilterResponse, MagnitudeMatchesTheDesignIntent)
 
 INSTANTIATE_TEST_SUITE_P (RatesAndGains, FilterResponse,
                           ::testing::Values (ResponseCase { 44100.0, 12.0f }, ResponseCase { 44100.0, -7.5f },
-                                             ResponseCase { 96000.0, 12.0f }, ResponseCase { 96000.0, -12.0f },
+                                             ResponseCase { 96000.0, 12.0f },
+                                             ResponseCase { 96000.0, -12.0f },
                                              ResponseCase { 96000.0, 3.3f }));
 
 class FilterDesign : public ::testing::Test
@@ -68,8 +69,10 @@ protected:
 
     std::array<const void*, 6> coefficientObjects()
     {
-        return { Access::lowShelf (processor)[0].coefficients.get(), Access::lowShelf (processor)[1].coefficients.get(),
-                 Access::midPeak (processor)[0].coefficients.get(),  Access::midPeak (processor)[1].coefficients.get(),
+        return { Access::lowShelf (processor)[0].coefficients.get(),
+                 Access::lowShelf (processor)[1].coefficients.get(),
+                 Access::midPeak (processor)[0].coefficients.get(),
+                 Access::midPeak (processor)[1].coefficients.get(),
                  Access::highShelf (processor)[0].coefficients.get(),
                  Access::highShelf (processor)[1].coefficients.get() };
     }

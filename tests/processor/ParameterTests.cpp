@@ -57,7 +57,8 @@ TEST (Parameters, HostSeesElevenParametersInOrderWithNamesRangesDefaultsAndUnits
         EXPECT_EQ (range.skew, 1.0f);
 
         EXPECT_EQ (valueOf (processor, row.id), row.defaultValue);
-        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), (row.defaultValue - row.start) / (row.end - row.start));
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(),
+                         (row.defaultValue - row.start) / (row.end - row.start));
     }
 }
 
@@ -115,17 +116,13 @@ TEST_P (ParameterSnapping, ValuesLandOnTheGridAndInsideTheRange)
     EXPECT_NEAR (valueOf (processor, c.id), c.stored, 1.0e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ParameterSnapping,
-                          ::testing::Values (SnapCase { "output", -6.04f, -6.0f },
-                                             SnapCase { "output", -23.96f, -24.0f },
-                                             SnapCase { "output", 3.36f, 3.4f },
-                                             SnapCase { "drive", 12.34f, 12.3f },
-                                             SnapCase { "mid", -0.06f, -0.1f },
-                                             SnapCase { "drive", 50.0f, 36.0f },
-                                             SnapCase { "drive", -3.0f, 0.0f },
-                                             SnapCase { "output", -40.0f, -24.0f },
-                                             SnapCase { "mix", 140.0f, 100.0f },
-                                             SnapCase { "treble", 13.0f, 12.0f }));
+INSTANTIATE_TEST_SUITE_P (
+    Table, ParameterSnapping,
+    ::testing::Values (SnapCase { "output", -6.04f, -6.0f }, SnapCase { "output", -23.96f, -24.0f },
+                       SnapCase { "output", 3.36f, 3.4f }, SnapCase { "drive", 12.34f, 12.3f },
+                       SnapCase { "mid", -0.06f, -0.1f }, SnapCase { "drive", 50.0f, 36.0f },
+                       SnapCase { "drive", -3.0f, 0.0f }, SnapCase { "output", -40.0f, -24.0f },
+                       SnapCase { "mix", 140.0f, 100.0f }, SnapCase { "treble", 13.0f, 12.0f }));
 
 TEST (ProcessorShell, AnswersTheHostWithFixedValues)
 {
@@ -168,9 +165,12 @@ TEST (ProcessorShell, AcceptsOnlyMatchingMonoOrStereoLayouts)
 {
     using Set = juce::AudioChannelSet;
     const LayoutCase cases[] = {
-        { Set::stereo(), Set::stereo(), true },        { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), false },         { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },     { Set::stereo(), Set::disabled(), false },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::stereo(), Set::disabled(), false },
         { Set::create5point1(), Set::create5point1(), false },
         { Set::createLCR(), Set::createLCR(), false },
     };

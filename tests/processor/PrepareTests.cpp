@@ -50,7 +50,8 @@ TEST_P (PreparationAtRate, SetsRampLengthsAndDelayLines)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, PreparationAtRate,
-                          ::testing::Values (RateCase { 44100.0, 882, 2205, 529 }, RateCase { 48000.0, 960, 2400, 576 },
+                          ::testing::Values (RateCase { 44100.0, 882, 2205, 529 },
+                                             RateCase { 48000.0, 960, 2400, 576 },
                                              RateCase { 96000.0, 1920, 4800, 1152 }));
 
 TEST (Preparation, StartsFromThePresentValuesWithNoRampAndPhaseZero)

@@ -79,8 +79,10 @@ TEST (Presets, ListHoldsTheTwentyThreeFactorySettingsInOrder)
         const auto& e = expectedPresets[i];
         SCOPED_TRACE (e.name);
         EXPECT_STREQ (p.name, e.name);
-        const std::array<float, 11> actual { p.drive, p.saturation, p.bass,  p.mid,    p.treble, p.output,
-                                             p.highGain ? 1.0f : 0.0f, p.crush, p.noise, p.wobble, p.mix };
+        const std::array<float, 11> actual {
+            p.drive, p.saturation, p.bass,   p.mid, p.treble, p.output, p.highGain ? 1.0f : 0.0f,
+            p.crush, p.noise,      p.wobble, p.mix
+        };
         EXPECT_EQ (actual, e.values);
     }
 

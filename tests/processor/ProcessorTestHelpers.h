@@ -7,9 +7,9 @@
 
 namespace dregbox::test
 {
-    inline constexpr std::array<const char*, 11> parameterIds {
-        "drive", "saturation", "bass", "mid", "treble", "output", "highGain", "crush", "noise", "wobble", "mix"
-    };
+    inline constexpr std::array<const char*, 11> parameterIds { "drive",  "saturation", "bass",     "mid",
+                                                                "treble", "output",     "highGain", "crush",
+                                                                "noise",  "wobble",     "mix" };
 
     inline float valueOf (DregboxVSTAudioProcessor& p, const char* id)
     {
@@ -36,7 +36,8 @@ namespace dregbox::test
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i,
+                buffer.setSample (ch,
+                                  i,
                                   amplitude
                                       * (float) std::sin (juce::MathConstants<double>::twoPi * frequency
                                                               * (startSample + i) / sampleRate

@@ -7,7 +7,10 @@
 class ReferenceChain
 {
 public:
-    explicit ReferenceChain (juce::int64 noiseSeed) : random (noiseSeed) {}
+    explicit ReferenceChain (juce::int64 noiseSeed)
+        : random (noiseSeed)
+    {
+    }
 
     void prepare (DregboxVSTAudioProcessor& p, double rate, int blockSize)
     {
@@ -92,9 +95,10 @@ private:
     static std::array<float, 8> readTargets (DregboxVSTAudioProcessor& p)
     {
         using dregbox::test::valueOf;
-        return { valueOf (p, "drive"),  valueOf (p, "highGain") > 0.5f ? 12.0f : 0.0f,
-                 valueOf (p, "saturation"), valueOf (p, "output"), valueOf (p, "crush"),
-                 valueOf (p, "noise"),  valueOf (p, "wobble"), valueOf (p, "mix") };
+        return { valueOf (p, "drive"),      valueOf (p, "highGain") > 0.5f ? 12.0f : 0.0f,
+                 valueOf (p, "saturation"), valueOf (p, "output"),
+                 valueOf (p, "crush"),      valueOf (p, "noise"),
+                 valueOf (p, "wobble"),     valueOf (p, "mix") };
     }
 
     void design (DregboxVSTAudioProcessor& p)
@@ -117,18 +121,21 @@ private:
             if (b == 1)
             {
                 const float alpha = sn / 1.6f;
-                coefficients = new juce::dsp::IIR::Coefficients<float> (1 + alpha * A, -2 * cs, 1 - alpha * A,
-                                                                        1 + alpha / A, -2 * cs, 1 - alpha / A);
+                coefficients = new juce::dsp::IIR::Coefficients<float> (
+                    1 + alpha * A, -2 * cs, 1 - alpha * A, 1 + alpha / A, -2 * cs, 1 - alpha / A);
             }
             else
             {
                 const float beta = std::sqrt (A) * sn / 0.707f;
                 const float sign = b == 0 ? 1.0f : -1.0f; // the high shelf mirrors cos w0
                 const float c = sign * cs;
-                coefficients = new juce::dsp::IIR::Coefficients<float> (
-                    A * ((A + 1) - (A - 1) * c + beta), sign * 2 * A * ((A - 1) - (A + 1) * c),
-                    A * ((A + 1) - (A - 1) * c - beta), (A + 1) + (A - 1) * c + beta,
-                    sign * -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - beta);
+                coefficients =
+                    new juce::dsp::IIR::Coefficients<float> (A * ((A + 1) - (A - 1) * c + beta),
+                                                             sign * 2 * A * ((A - 1) - (A + 1) * c),
+                                                             A * ((A + 1) - (A - 1) * c - beta),
+                                                             (A + 1) + (A - 1) * c + beta,
+                                                             sign * -2 * ((A - 1) + (A + 1) * c),
+                                                             (A + 1) + (A - 1) * c - beta);
             }
 
             for (auto& filter : bands[b])

@@ -32,7 +32,8 @@ namespace
                 process (processor, buffer);
 
                 for (int ch = 0; ch < numChannels; ++ch)
-                    out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch),
+                    out[(size_t) ch].insert (out[(size_t) ch].end(),
+                                             buffer.getReadPointer (ch),
                                              buffer.getReadPointer (ch) + blockSize);
             }
 
@@ -41,9 +42,17 @@ namespace
 
         void setUnitySettings()
         {
-            for (auto [id, value] : { std::pair { "drive", 0.0f }, { "saturation", 0.0f }, { "bass", 0.0f },
-                                      { "mid", 0.0f }, { "treble", 0.0f }, { "output", 0.0f }, { "highGain", 0.0f },
-                                      { "crush", 0.0f }, { "noise", 0.0f }, { "wobble", 0.0f }, { "mix", 100.0f } })
+            for (auto [id, value] : { std::pair { "drive", 0.0f },
+                                      { "saturation", 0.0f },
+                                      { "bass", 0.0f },
+                                      { "mid", 0.0f },
+                                      { "treble", 0.0f },
+                                      { "output", 0.0f },
+                                      { "highGain", 0.0f },
+                                      { "crush", 0.0f },
+                                      { "noise", 0.0f },
+                                      { "wobble", 0.0f },
+                                      { "mix", 100.0f } })
                 setValue (processor, id, value);
         }
 
@@ -122,7 +131,8 @@ TEST_F (SignalChain, UnitySettingsGiveTheInputBack)
         fillSine (input, b * blockSize);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_NEAR (out[(size_t) ch][(size_t) (b * blockSize + i)], input.getSample (ch, i), 2.0e-6f);
+                ASSERT_NEAR (
+                    out[(size_t) ch][(size_t) (b * blockSize + i)], input.getSample (ch, i), 2.0e-6f);
     }
 }
 
@@ -198,9 +208,11 @@ TEST_F (SignalChain, BlocksWithoutChannelsOrSamplesStillAdvanceAndDecay)
     juce::AudioBuffer<float> noChannels (0, 480);
     process (processor, noChannels);
 
-    EXPECT_NEAR (Access::driveSmoother (processor).getCurrentValue(), 14.0f, 1.0e-4f); // half of a 960-sample ramp
-    EXPECT_NEAR (Access::wobblePhase (processor), std::fmod ((512 + 480) * 3.8955748904513436 / rate,
-                                                             juce::MathConstants<double>::twoPi), 1.0e-9);
+    EXPECT_NEAR (
+        Access::driveSmoother (processor).getCurrentValue(), 14.0f, 1.0e-4f); // half of a 960-sample ramp
+    EXPECT_NEAR (Access::wobblePhase (processor),
+                 std::fmod ((512 + 480) * 3.8955748904513436 / rate, juce::MathConstants<double>::twoPi),
+                 1.0e-9);
     EXPECT_FLOAT_EQ (processor.outputPeak.load(), 0.88f);
     EXPECT_FLOAT_EQ (processor.dirtPeak.load(), 0.85f);
 

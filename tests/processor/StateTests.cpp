@@ -32,7 +32,8 @@ namespace
 
     std::string paramsXml (const std::string& rootTag, const std::string& children)
     {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + rootTag + ">" + children + "</" + rootTag + ">";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + rootTag + ">" + children + "</" + rootTag
+               + ">";
     }
 
     class StateTest : public ::testing::Test
@@ -49,14 +50,14 @@ TEST (State, FreshProcessorSavesTheExactBlob)
     DregboxVSTAudioProcessor processor;
     const auto block = saveState (processor);
 
-    const std::string expectedXml
-        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>"
-          "<PARAM id=\"bass\" value=\"4.0\"/><PARAM id=\"crush\" value=\"0.0\"/>"
-          "<PARAM id=\"drive\" value=\"8.0\"/><PARAM id=\"highGain\" value=\"0.0\"/>"
-          "<PARAM id=\"mid\" value=\"1.5\"/><PARAM id=\"mix\" value=\"100.0\"/>"
-          "<PARAM id=\"noise\" value=\"0.0\"/><PARAM id=\"output\" value=\"0.0\"/>"
-          "<PARAM id=\"saturation\" value=\"65.0\"/><PARAM id=\"treble\" value=\"-4.0\"/>"
-          "<PARAM id=\"wobble\" value=\"0.0\"/></PARAMETERS>";
+    const std::string expectedXml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>"
+        "<PARAM id=\"bass\" value=\"4.0\"/><PARAM id=\"crush\" value=\"0.0\"/>"
+        "<PARAM id=\"drive\" value=\"8.0\"/><PARAM id=\"highGain\" value=\"0.0\"/>"
+        "<PARAM id=\"mid\" value=\"1.5\"/><PARAM id=\"mix\" value=\"100.0\"/>"
+        "<PARAM id=\"noise\" value=\"0.0\"/><PARAM id=\"output\" value=\"0.0\"/>"
+        "<PARAM id=\"saturation\" value=\"65.0\"/><PARAM id=\"treble\" value=\"-4.0\"/>"
+        "<PARAM id=\"wobble\" value=\"0.0\"/></PARAMETERS>";
 
     EXPECT_EQ (block, makeBlob (expectedXml));
 
@@ -145,11 +146,17 @@ TEST_F (StateTest, AcceptedBlobsFollowTheTreeRules)
         { "lower-case root", makeBlob (paramsXml ("parameters", driveAndMix)), 21.0f, 33.3f },
         { "length past the end", makeBlob (driveAndMixXml, 100000), 21.0f, 33.3f },
         { "missing value resets", makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"drive\"/>")), 8.0f, 85.0f },
-        { "clamped to range", makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"drive\" value=\"50\"/>")), 36.0f,
+        { "clamped to range",
+          makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"drive\" value=\"50\"/>")),
+          36.0f,
           85.0f },
-        { "snapped to grid", makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"drive\" value=\"12.34\"/>")), 12.3f,
+        { "snapped to grid",
+          makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"drive\" value=\"12.34\"/>")),
+          12.3f,
           85.0f },
-        { "unknown ids", makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"volume\" value=\"3\"/><X/>")), 15.0f,
+        { "unknown ids",
+          makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"volume\" value=\"3\"/><X/>")),
+          15.0f,
           85.0f },
     };
 
@@ -171,8 +178,10 @@ TEST_F (StateTest, AcceptedBlobsFollowTheTreeRules)
 
 TEST_F (StateTest, LoadedChildrenKeepTheirOrderAndMissingOnesAreAppended)
 {
-    loadState (processor, makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"mix\" value=\"40.0\"/>"
-                                                             "<PARAM id=\"drive\" value=\"2.0\"/>")));
+    loadState (processor,
+               makeBlob (paramsXml ("PARAMETERS",
+                                    "<PARAM id=\"mix\" value=\"40.0\"/>"
+                                    "<PARAM id=\"drive\" value=\"2.0\"/>")));
 
     const auto state = processor.parameters.copyState();
     ASSERT_EQ (state.getNumChildren(), 11);
