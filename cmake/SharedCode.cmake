@@ -14,7 +14,12 @@ juce_add_plugin(DregboxVST
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE
-    FORMATS Standalone)
+    VST3_CATEGORIES Fx Distortion
+    LV2URI "https://dregbox.org/plugins/dregbox-vst"
+    FORMATS Standalone VST3 LV2)
+
+# Debian's LV2 client falls back to a file path for the URI unless the code defines it.
+get_target_property(dregbox_lv2_uri DregboxVST JUCE_LV2URI)
 
 target_sources(DregboxVST
     PRIVATE
@@ -33,7 +38,11 @@ target_compile_definitions(DregboxVST
         JUCE_USE_CURL=0
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0)
+        JUCE_REPORT_APP_USAGE=0
+        "JucePlugin_LV2URI=\"${dregbox_lv2_uri}\""
+        # The plugin tests host the built VST3 and LV2 bundles through the framework.
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1)
 
 # Output must be reproducible to the bit: no contraction of a*b + c into FMA.
 target_compile_options(DregboxVST PUBLIC -ffp-contract=off)

@@ -73,6 +73,11 @@ void DregboxVSTAudioProcessor::changeProgramName (int, const juce::String&)
 {
 }
 
+void DregboxVSTAudioProcessor::setNoiseSeed (juce::int64 seed) noexcept
+{
+    random.setSeed (seed);
+}
+
 bool DregboxVSTAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();

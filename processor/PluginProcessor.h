@@ -65,6 +65,13 @@ public:
     // through the host-notifying path; any other ID changes nothing.
     void applyPreset (int presetItemId);
 
+    // Restarts the noise generator from a fixed seed, for reproducible offline renders. Without a
+    // call the generator keeps the seed it drew from the system at construction.
+    void setNoiseSeed (juce::int64 seed) noexcept;
+
+    // The XML held by a saved-state blob, or null when setStateInformation would ignore the blob.
+    static std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:

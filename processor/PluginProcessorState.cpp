@@ -8,14 +8,20 @@ void DregboxVSTAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void DregboxVSTAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> DregboxVSTAudioProcessor::readStateXml (const void* data, int sizeInBytes)
 {
     // getXmlFromBinary rejects short blobs, a wrong magic number, a non-positive length and
     // unparsable text; a length past the end reads only the bytes present.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
-        return;
+        return nullptr;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    return xml;
+}
+
+void DregboxVSTAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (const auto xml = readStateXml (data, sizeInBytes))
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }
