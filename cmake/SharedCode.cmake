@@ -28,7 +28,21 @@ target_sources(DregboxVST
         processor/PluginProcessorPresets.cpp
         processor/PluginProcessorState.cpp
         processor/PluginProcessorPrepare.cpp
-        processor/PluginProcessorSignalChain.cpp)
+        processor/PluginProcessorSignalChain.cpp
+        editor/DregboxLookAndFeel.cpp
+        editor/PluginEditor.cpp
+        editor/PluginEditorLayout.cpp
+        editor/PluginEditorPaint.cpp
+        editor/Screenshot.cpp)
+
+# The two pictures, committed in resources/ (tools/artwork regenerates them).
+juce_add_binary_data(DregboxResources
+    HEADER_NAME DregboxBinaryData.h
+    NAMESPACE BinaryData
+    SOURCES
+        "${PROJECT_SOURCE_DIR}/resources/brusselsbagsillustration.png"
+        "${PROJECT_SOURCE_DIR}/resources/Dregbox_VST.png")
+set_target_properties(DregboxResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 target_include_directories(DregboxVST PUBLIC "${CMAKE_SOURCE_DIR}")
 
@@ -57,6 +71,7 @@ target_link_libraries(DregboxVST
         juce::juce_audio_utils
         juce::juce_dsp
         PkgConfig::DREGBOX_CODECS
+        DregboxResources
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

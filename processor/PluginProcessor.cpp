@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 DregboxVSTAudioProcessor::DregboxVSTAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -41,7 +43,7 @@ bool DregboxVSTAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* DregboxVSTAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new DregboxVSTAudioProcessorEditor (*this);
 }
 
 bool DregboxVSTAudioProcessor::hasEditor() const

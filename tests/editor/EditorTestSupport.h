@@ -1,0 +1,74 @@
+#pragma once
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace juce
+{
+    // The Linux message loop's own step function; the framework's plugin client declares it the same
+    // way. Tests use it to deliver pending asynchronous messages without running a modal loop.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+inline void deliverPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+// A processor with its editor, on an initialised message thread, outside screenshot mode.
+class EditorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        unsetenv ("DREGBOX_VST_SCREENSHOT");
+        processor = std::make_unique<DregboxVSTAudioProcessor>();
+    }
+
+    void TearDown() override
+    {
+        openedEditor.reset();
+        processor.reset();
+    }
+
+    DregboxVSTAudioProcessorEditor& openEditor()
+    {
+        openedEditor = std::make_unique<DregboxVSTAudioProcessorEditor> (*processor);
+        return *openedEditor;
+    }
+
+    float parameterValue (const char* id) const
+    {
+        return processor->parameters.getRawParameterValue (id)->load();
+    }
+
+    void setParameter (const char* id, float realValue)
+    {
+        auto* parameter = processor->parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    std::unique_ptr<DregboxVSTAudioProcessor> processor;
+    std::unique_ptr<DregboxVSTAudioProcessorEditor> openedEditor;
+};
+
+inline juce::Image renderAt (int width, int height, float scale,
+                             const std::function<void (juce::Graphics&)>& draw)
+{
+    juce::Image image (juce::Image::ARGB,
+                       juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) height * scale),
+                       true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    draw (g);
+    return image;
+}

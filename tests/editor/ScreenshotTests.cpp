@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+// Runs the built standalone app in screenshot mode, the way a user or a script would.
+namespace
+{
+    struct AppRun
+    {
+        bool finished = false;
+        int exitCode = -1;
+    };
+
+    class ScreenshotMode : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE (home.getFile().createDirectory());
+            ASSERT_TRUE (shots.getFile().createDirectory());
+
+            // The app runs in the picture folder, so a value that wrongly resolved against the
+            // working directory would leave a file there too.
+            ASSERT_TRUE (shots.getFile().setAsCurrentWorkingDirectory());
+        }
+
+        void TearDown() override
+        {
+            home.getFile().deleteRecursively();
+            shots.getFile().deleteRecursively();
+        }
+
+        // Starts the app with a private HOME (so no user settings are read or written) and waits a
+        // bounded time for it to quit on its own.
+        AppRun runApp (const juce::String* screenshotValue)
+        {
+            setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+            if (screenshotValue != nullptr)
+                setenv ("DREGBOX_VST_SCREENSHOT", screenshotValue->toRawUTF8(), 1);
+            else
+                unsetenv ("DREGBOX_VST_SCREENSHOT");
+
+            juce::ChildProcess app;
+            AppRun run;
+            if (! app.start (juce::StringArray { DREGBOX_STANDALONE_PATH }, 0))
+                return run;
+
+            run.finished = app.waitForProcessToFinish (30000);
+            if (! run.finished)
+                app.kill();
+            else
+                run.exitCode = (int) app.getExitCode();
+            return run;
+        }
+
+        juce::File shotDirectory() const { return shots.getFile(); }
+
+        juce::TemporaryFile home;
+        juce::TemporaryFile shots;
+    };
+
+    void expectEditorPicture (const juce::File& file)
+    {
+        ASSERT_TRUE (file.existsAsFile());
+        juce::FileInputStream stream (file);
+        juce::PNGImageFormat png;
+        ASSERT_TRUE (png.canUnderstand (stream));
+        stream.setPosition (0);
+        const auto image = png.decodeImage (stream);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), 500);
+        EXPECT_EQ (image.getHeight(), 800);
+
+        // The dark-navy ground in the corner, the panel's frame on its left edge.
+        const auto ground = image.getPixelAt (2, 2);
+        EXPECT_NEAR (ground.getRed(), 0x10, 2);
+        EXPECT_NEAR (ground.getBlue(), 0x4a, 2);
+        EXPECT_EQ (stream.getTotalLength(), file.getSize());
+    }
+
+    int filesIn (const juce::File& directory)
+    {
+        return directory.getNumberOfChildFiles (juce::File::findFilesAndDirectories
+                                                | juce::File::ignoreHiddenFiles);
+    }
+} // namespace
+
+TEST_F (ScreenshotMode, WritesA500By800PngToANewPathAndQuits)
+{
+    const auto target = shotDirectory().getChildFile ("editor.png");
+    const auto value = target.getFullPathName();
+
+    const auto run = runApp (&value);
+
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0);
+    expectEditorPicture (target);
+    EXPECT_EQ (filesIn (shotDirectory()), 1);
+}
+
+TEST_F (ScreenshotMode, ReplacesAnExistingFileWithoutLeavingATemporaryBehind)
+{
+    const auto target = shotDirectory().getChildFile ("editor.png");
+    ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old contents ", 20000)));
+    const auto value = target.getFullPathName();
+
+    const auto run = runApp (&value);
+
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0);
+    expectEditorPicture (target);
+    EXPECT_EQ (filesIn (shotDirectory()), 1);
+}
+
+TEST_F (ScreenshotMode, EmptyValueOrUnwritablePathWritesNothingAndStillQuits)
+{
+    const juce::String values[] = { "",
+                                    shotDirectory().getChildFile ("missing/editor.png").getFullPathName(),
+                                    shotDirectory().getFullPathName() };
+
+    for (const auto& value : values)
+    {
+        const auto run = runApp (&value);
+
+        ASSERT_TRUE (run.finished) << value;
+        EXPECT_EQ (run.exitCode, 0) << value;
+        EXPECT_EQ (filesIn (shotDirectory()), 0) << value;
+    }
+}
