@@ -1,0 +1,72 @@
+#include "tests/plugins/HostedPlugins.h"
+
+#include <gtest/gtest.h>
+
+namespace dregbox::plugintest
+{
+    juce::String formatName (PluginFormat format)
+    {
+        return format == PluginFormat::vst3 ? "VST3" : "LV2";
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (PluginFormat format, double sampleRate,
+                                                           int blockSize)
+    {
+        // Formats keep the scanned bundles' data for the instances they create, so they live as
+        // long as the test program.
+        static juce::VST3PluginFormat vst3;
+        static juce::LV2PluginFormat lv2;
+
+        juce::OwnedArray<juce::PluginDescription> types;
+        juce::AudioPluginFormat* hostFormat = nullptr;
+
+        if (format == PluginFormat::vst3)
+        {
+            hostFormat = &vst3;
+            vst3.findAllTypesForFile (types, DREGBOX_VST3_BUNDLE);
+        }
+        else
+        {
+            // The framework's LV2 host looks only in the system folders until it is told where else.
+            hostFormat = &lv2;
+            static const auto searched = lv2.searchPathsForPlugins (
+                juce::FileSearchPath (juce::File (DREGBOX_LV2_BUNDLE).getParentDirectory().getFullPathName()),
+                false,
+                false);
+            juce::ignoreUnused (searched);
+            lv2.findAllTypesForFile (types, DREGBOX_LV2_URI);
+        }
+
+        if (types.size() != 1)
+        {
+            ADD_FAILURE() << "expected one " << formatName (format) << " plugin in the built bundle, found "
+                          << types.size();
+            return nullptr;
+        }
+
+        juce::String error;
+        auto instance = hostFormat->createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+
+        if (instance == nullptr)
+            ADD_FAILURE() << "cannot instantiate the " << formatName (format) << " plugin: " << error;
+
+        return instance;
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (64) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    void setRealValue (juce::AudioPluginInstance& plugin, const juce::String& name, float start, float end,
+                       float realValue)
+    {
+        auto* parameter = findParameter (plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost ((realValue - start) / (end - start));
+    }
+} // namespace dregbox::plugintest

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "processor/PluginProcessor.h"
+
+#include <memory>
+
+namespace dregbox::plugintest
+{
+    enum class PluginFormat
+    {
+        vst3,
+        lv2
+    };
+
+    juce::String formatName (PluginFormat format);
+
+    // Loads the plugin bundle built in this tree through the framework's hosting for that format,
+    // as a DAW would. Fails the calling test when the bundle cannot be found or instantiated.
+    std::unique_ptr<juce::AudioPluginInstance> loadPlugin (PluginFormat format, double sampleRate = 48000.0,
+                                                           int blockSize = 512);
+
+    // A parameter of the hosted plugin found by the name a host shows for it.
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
+                                                  const juce::String& name);
+
+    // Sets a hosted parameter to a value in the parameter's real units.
+    void setRealValue (juce::AudioPluginInstance& plugin, const juce::String& name, float start, float end,
+                       float realValue);
+} // namespace dregbox::plugintest
