@@ -159,8 +159,13 @@ void DregboxLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     if (label.isBeingEdited())
         return;
 
-    g.setColour (label.findColour (juce::Label::backgroundColourId));
-    g.fillRoundedRectangle (label.getLocalBounds().toFloat(), 3.0f);
+    // A fully transparent fill (the captions') changes no pixel, so it is skipped.
+    const auto background = label.findColour (juce::Label::backgroundColourId);
+    if (! background.isTransparent())
+    {
+        g.setColour (background);
+        g.fillRoundedRectangle (label.getLocalBounds().toFloat(), 3.0f);
+    }
 
     g.setColour (label.findColour (juce::Label::textColourId));
 

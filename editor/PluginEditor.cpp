@@ -14,6 +14,8 @@ DregboxVSTAudioProcessorEditor::DregboxVSTAudioProcessorEditor (DregboxVSTAudioP
         juce::ImageCache::getFromMemory (BinaryData::Dregbox_VST_png, BinaryData::Dregbox_VST_pngSize));
     logoComponent.setImagePlacement (juce::RectanglePlacement (juce::RectanglePlacement::centred
                                                                | juce::RectanglePlacement::onlyReduceInSize));
+    // The wordmark never changes, so it is scaled down once rather than on every repaint.
+    logoComponent.setBufferedToImage (true);
     addAndMakeVisible (logoComponent);
 
     presetBox.clear (juce::dontSendNotification);

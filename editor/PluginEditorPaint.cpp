@@ -90,7 +90,8 @@ void DregboxVSTAudioProcessorEditor::drawBackground (juce::Graphics& g)
 
     if (! backgroundCache.isValid() || backgroundCacheScale != scale)
     {
-        backgroundCache = juce::Image (juce::Image::ARGB,
+        // Opaque from the first step on, so an RGB image holds it and compositing it is a copy.
+        backgroundCache = juce::Image (juce::Image::RGB,
                                        juce::roundToInt ((float) getWidth() * scale),
                                        juce::roundToInt ((float) getHeight() * scale),
                                        true);
@@ -100,6 +101,8 @@ void DregboxVSTAudioProcessorEditor::drawBackground (juce::Graphics& g)
         cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
         paintBackground (cacheGraphics);
     }
+
+    g.setOpacity (1.0f);
 
     if (juce::approximatelyEqual (scale, 1.0f))
         g.drawImageAt (backgroundCache, 0, 0);

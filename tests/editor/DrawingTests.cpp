@@ -210,13 +210,27 @@ TEST_F (EditorDrawing, CachedBackgroundGivesTheSamePixelsAsPaintingStepByStep)
         const auto direct =
             renderAt (500, 800, scale, [&] (juce::Graphics& g) { Access::paintUncached (editor, g); });
 
-        const juce::Image::BitmapData a (cached, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData b (direct, juce::Image::BitmapData::readOnly);
-        auto differing = 0;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                differing += a.getPixelColour (x, y) == b.getPixelColour (x, y) ? 0 : 1;
-
-        EXPECT_EQ (differing, 0) << "scale " << scale;
+        EXPECT_EQ (countDifferingPixels (cached, direct), 0) << "scale " << scale;
     }
+}
+
+TEST_F (EditorFixture, BufferedWordmarkGivesTheSamePixelsAsDrawingItEachTime)
+{
+    auto& logo = Access::logo (openEditor());
+    const auto render = [&]
+    {
+        return renderAt (390,
+                         64,
+                         1.0f,
+                         [&] (juce::Graphics& g)
+                         {
+                             g.fillAll (juce::Colour (0xff9db4d2));
+                             logo.paintEntireComponent (g, true);
+                         });
+    };
+
+    const auto buffered = render();
+    logo.setBufferedToImage (false);
+
+    EXPECT_EQ (countDifferingPixels (buffered, render()), 0);
 }

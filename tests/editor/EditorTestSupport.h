@@ -72,3 +72,16 @@ inline juce::Image renderAt (int width, int height, float scale,
     draw (g);
     return image;
 }
+
+inline int countDifferingPixels (const juce::Image& first, const juce::Image& second)
+{
+    const juce::Image::BitmapData a (first, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (second, juce::Image::BitmapData::readOnly);
+    auto differing = std::abs (a.width * a.height - b.width * b.height);
+
+    for (int y = 0; y < juce::jmin (a.height, b.height); ++y)
+        for (int x = 0; x < juce::jmin (a.width, b.width); ++x)
+            differing += a.getPixelColour (x, y) == b.getPixelColour (x, y) ? 0 : 1;
+
+    return differing;
+}
