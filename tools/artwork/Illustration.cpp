@@ -435,7 +435,7 @@ namespace
             drawBag (g, sketch, bag);
 
         // A flattened can that rolled off the pile.
-        const juce::Rectangle<float> can (1060.0f, 985.0f, 46.0f, 24.0f);
+        const juce::Rectangle<float> can (1000.0f, 1002.0f, 46.0f, 24.0f);
         g.setColour (juce::Colour (0xffc7483b));
         g.fillRoundedRectangle (can, 5.0f);
         g.setColour (juce::Colour (0xffe9e4da));
