@@ -1,3 +1,4 @@
+#include "editor/Fonts.h"
 #include "tools/artwork/Artwork.h"
 #include "tools/artwork/Sketch.h"
 
@@ -45,7 +46,9 @@ juce::Image drawWordmark()
 {
     Sketch sketch (0x647265676d61726b);
 
-    const juce::Font font ("DejaVu Sans", 150.0f, juce::Font::bold);
+    // Named, so that the lettering does not depend on which sans-serif face the machine prefers.
+    auto font = makeFont (150.0f, juce::Font::bold);
+    font.setTypefaceName ("DejaVu Sans");
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, "Dregbox VST", 0.0f, 0.0f);
 
