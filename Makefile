@@ -2,7 +2,19 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 APP := $(BUILD_DIR)/DregboxVST_artefacts/Release/Standalone/Dregbox VST
 
-.PHONY: deps configure build run test bench clean
+# make install: for the current user by default; PREFIX=/usr/local (and DESTDIR) for a system.
+PREFIX ?=
+ifeq ($(strip $(PREFIX)),)
+VST3_DIR ?= $(HOME)/.vst3
+LV2_DIR ?= $(HOME)/.lv2
+BIN_PREFIX ?= $(HOME)/.local
+else
+VST3_DIR ?= $(PREFIX)/lib/vst3
+LV2_DIR ?= $(PREFIX)/lib/lv2
+BIN_PREFIX ?= $(PREFIX)
+endif
+
+.PHONY: deps configure build run test bench install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -21,6 +33,10 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/dregbox-bench
+
+install: build
+	cmake -DBUILD_DIR="$(BUILD_DIR)" -DVST3_DIR="$(VST3_DIR)" -DLV2_DIR="$(LV2_DIR)" \
+		-DBIN_PREFIX="$(BIN_PREFIX)" -P cmake/InstallProducts.cmake
 
 clean:
 	rm -rf $(BUILD_DIR)

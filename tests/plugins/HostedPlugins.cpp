@@ -4,6 +4,16 @@
 
 namespace dregbox::plugintest
 {
+    namespace
+    {
+        // The bundles built in this tree, unless the environment names installed ones.
+        juce::File bundle (const char* environmentVariable, const char* builtBundle)
+        {
+            const auto installed = juce::SystemStats::getEnvironmentVariable (environmentVariable, {});
+            return juce::File (installed.isNotEmpty() ? installed : juce::String (builtBundle));
+        }
+    } // namespace
+
     juce::String formatName (PluginFormat format)
     {
         return format == PluginFormat::vst3 ? "VST3" : "LV2";
@@ -23,14 +33,17 @@ namespace dregbox::plugintest
         if (format == PluginFormat::vst3)
         {
             hostFormat = &vst3;
-            vst3.findAllTypesForFile (types, DREGBOX_VST3_BUNDLE);
+            vst3.findAllTypesForFile (
+                types, bundle ("DREGBOX_TEST_VST3_BUNDLE", DREGBOX_VST3_BUNDLE).getFullPathName());
         }
         else
         {
             // The framework's LV2 host looks only in the system folders until it is told where else.
             hostFormat = &lv2;
             static const auto searched = lv2.searchPathsForPlugins (
-                juce::FileSearchPath (juce::File (DREGBOX_LV2_BUNDLE).getParentDirectory().getFullPathName()),
+                juce::FileSearchPath (bundle ("DREGBOX_TEST_LV2_BUNDLE", DREGBOX_LV2_BUNDLE)
+                                          .getParentDirectory()
+                                          .getFullPathName()),
                 false,
                 false);
             juce::ignoreUnused (searched);
@@ -39,7 +52,7 @@ namespace dregbox::plugintest
 
         if (types.size() != 1)
         {
-            ADD_FAILURE() << "expected one " << formatName (format) << " plugin in the built bundle, found "
+            ADD_FAILURE() << "expected one " << formatName (format) << " plugin in the bundle, found "
                           << types.size();
             return nullptr;
         }

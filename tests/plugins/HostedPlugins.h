@@ -14,8 +14,9 @@ namespace dregbox::plugintest
 
     juce::String formatName (PluginFormat format);
 
-    // Loads the plugin bundle built in this tree through the framework's hosting for that format,
-    // as a DAW would. Fails the calling test when the bundle cannot be found or instantiated.
+    // Loads the plugin bundle built in this tree, or the installed one that DREGBOX_TEST_VST3_BUNDLE
+    // or DREGBOX_TEST_LV2_BUNDLE names, through the framework's hosting for that format, as a DAW
+    // would. Fails the calling test when the bundle cannot be found or instantiated.
     std::unique_ptr<juce::AudioPluginInstance> loadPlugin (PluginFormat format, double sampleRate = 48000.0,
                                                            int blockSize = 512);
 

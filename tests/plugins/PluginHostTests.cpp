@@ -218,6 +218,18 @@ TEST_P (HostedPluginTest, HostSeesNoProgramsOfItsOwnAndNoMidi)
     EXPECT_EQ (plugin->getName(), "Dregbox VST");
 }
 
+TEST (HostedVst3PluginTest, IsADistortionEffect)
+{
+    installXErrorHandler();
+    const juce::ScopedJuceInitialiser_GUI gui;
+    auto plugin = loadPlugin (PluginFormat::vst3);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto description = plugin->getPluginDescription();
+    EXPECT_EQ (description.category, "Fx|Distortion");
+    EXPECT_FALSE (description.isInstrument);
+}
+
 TEST_P (HostedPluginTest, AcceptsMatchingMonoOrStereoBusesAndRefusesOthers)
 {
     auto plugin = loadPlugin (GetParam());
