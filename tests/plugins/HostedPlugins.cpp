@@ -19,6 +19,11 @@ namespace dregbox::plugintest
         return format == PluginFormat::vst3 ? "VST3" : "LV2";
     }
 
+    void PrintTo (PluginFormat format, std::ostream* stream)
+    {
+        *stream << formatName (format);
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> loadPlugin (PluginFormat format, double sampleRate,
                                                            int blockSize)
     {

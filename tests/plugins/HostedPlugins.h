@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include <memory>
+#include <ostream>
 
 namespace dregbox::plugintest
 {
@@ -13,6 +14,9 @@ namespace dregbox::plugintest
     };
 
     juce::String formatName (PluginFormat format);
+
+    // Lets test listings show "VST3" and "LV2" instead of the enum's bytes.
+    void PrintTo (PluginFormat format, std::ostream* stream);
 
     // Loads the plugin bundle built in this tree, or the installed one that DREGBOX_TEST_VST3_BUNDLE
     // or DREGBOX_TEST_LV2_BUNDLE names, through the framework's hosting for that format, as a DAW

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace dregbox::rendertest;
 
 namespace
@@ -132,6 +136,9 @@ TEST_F (RenderTest, EveryErrorGetsOneLineANonZeroStatusAndNoOutput)
         { "bad block size", { "--block", "0", in, out }, "--block needs a whole number from 1 to 65536" },
         { "bad bit depth", { "--bits", "12", in, out }, "--bits must be 16, 24 or 32" },
         { "missing OUTPUT", { in }, "INPUT and OUTPUT are both needed" },
+        { "preset and state together",
+          { "--preset", "2", "--state", garbageState.getFullPathName(), in, out },
+          "give only one of them" },
     };
 
     const juce::StringArray madeByTest {
@@ -322,4 +329,42 @@ TEST_F (RenderTest, ListsPresetsAndParameters)
 
     const auto version = runRenderer ({ "--version" });
     EXPECT_EQ (version.standardOutput.trim(), "dregbox-render 0.0.6");
+}
+
+TEST_F (RenderTest, AnInterruptedRenderLeavesNoOutputAndNoTemporaryFile)
+{
+    // A minute of audio in one-sample blocks takes seconds, long enough to interrupt.
+    const auto input = file ("long.wav");
+    ASSERT_TRUE (writeAudioFile (input, makeSignal (2, 48000 * 60, 48000.0), 48000.0, 16));
+    const auto output = file ("out.wav");
+
+    const auto pid = fork();
+    ASSERT_GE (pid, 0);
+
+    if (pid == 0)
+    {
+        execl (DREGBOX_RENDER_PROGRAM,
+               DREGBOX_RENDER_PROGRAM,
+               "--quiet",
+               "--block",
+               "1",
+               input.getFullPathName().toRawUTF8(),
+               output.getFullPathName().toRawUTF8(),
+               (char*) nullptr);
+        _exit (127);
+    }
+
+    // Interrupts once the render has started writing its temporary file.
+    for (int i = 0; i < 500 && strayFiles ({ "long.wav" }).isEmpty(); ++i)
+        juce::Thread::sleep (10);
+
+    EXPECT_EQ (strayFiles ({ "long.wav" }).size(), 1);
+    kill (pid, SIGTERM);
+
+    int status = 0;
+    ASSERT_EQ (waitpid (pid, &status, 0), pid);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 130);
+    EXPECT_FALSE (output.exists());
+    EXPECT_EQ (strayFiles ({ "long.wav" }), juce::StringArray());
 }
