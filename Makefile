@@ -33,6 +33,9 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/dregbox-bench
+	xvfb-run -a $(BUILD_DIR)/bench/dregbox-editor-bench
+	$(BUILD_DIR)/bench/dregbox-render-bench
+	scripts/measure-idle-cpu.sh "$(APP)"
 
 install: build
 	cmake -DBUILD_DIR="$(BUILD_DIR)" -DVST3_DIR="$(VST3_DIR)" -DLV2_DIR="$(LV2_DIR)" \

@@ -221,6 +221,21 @@ TEST_F (EditorFixture, LevelsMoveAFixedShareOfTheWayTowardsThePeaks)
     EXPECT_EQ (Access::screenshotTicks (editor), 0);
 }
 
+TEST_F (EditorFixture, InsideAPluginHostScreenshotModeNeverStopsTheHost)
+{
+    const auto target = juce::File::createTempFile (".png");
+    setenv ("DREGBOX_VST_SCREENSHOT", target.getFullPathName().toRawUTF8(), 1);
+
+    auto& editor = openEditor();
+    for (int i = 0; i < 12; ++i)
+        Access::tick (editor);
+
+    unsetenv ("DREGBOX_VST_SCREENSHOT");
+    EXPECT_TRUE (Access::timerRunning (editor));
+    EXPECT_EQ (Access::screenshotTicks (editor), 0);
+    EXPECT_FALSE (target.exists());
+}
+
 TEST_F (EditorFixture, WordmarkIsScaledDownAndCentredInItsBox)
 {
     auto& editor = openEditor();
