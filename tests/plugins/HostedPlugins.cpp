@@ -12,6 +12,21 @@ namespace dregbox::plugintest
             const auto installed = juce::SystemStats::getEnvironmentVariable (environmentVariable, {});
             return juce::File (installed.isNotEmpty() ? installed : juce::String (builtBundle));
         }
+
+        // The framework's LV2 host always scans these folders first, and lilv keeps the first copy
+        // of a plugin it finds, so an installed copy there would be tested instead of ours.
+        juce::File findShadowingLv2Bundle (const juce::File& expected)
+        {
+            for (const auto* folder : { "~/.lv2", "/usr/lib/lv2", "/usr/local/lib/lv2" })
+            {
+                const auto candidate = juce::File (folder).getChildFile (expected.getFileName());
+
+                if (candidate.isDirectory() && candidate != expected)
+                    return candidate;
+            }
+
+            return {};
+        }
     } // namespace
 
     juce::String formatName (PluginFormat format)
@@ -45,12 +60,18 @@ namespace dregbox::plugintest
         {
             // The framework's LV2 host looks only in the system folders until it is told where else.
             hostFormat = &lv2;
+            const auto lv2Bundle = bundle ("DREGBOX_TEST_LV2_BUNDLE", DREGBOX_LV2_BUNDLE);
+
+            if (const auto shadow = findShadowingLv2Bundle (lv2Bundle); shadow != juce::File())
+            {
+                ADD_FAILURE() << "the installed " << shadow.getFullPathName() << " hides "
+                              << lv2Bundle.getFullPathName()
+                              << " from the LV2 host; uninstall it to run these tests";
+                return nullptr;
+            }
+
             static const auto searched = lv2.searchPathsForPlugins (
-                juce::FileSearchPath (bundle ("DREGBOX_TEST_LV2_BUNDLE", DREGBOX_LV2_BUNDLE)
-                                          .getParentDirectory()
-                                          .getFullPathName()),
-                false,
-                false);
+                juce::FileSearchPath (lv2Bundle.getParentDirectory().getFullPathName()), false, false);
             juce::ignoreUnused (searched);
             lv2.findAllTypesForFile (types, DREGBOX_LV2_URI);
         }
