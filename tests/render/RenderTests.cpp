@@ -111,6 +111,7 @@ TEST_F (RenderTest, EveryErrorGetsOneLineANonZeroStatusAndNoOutput)
         { "three channels", { surround.getFullPathName(), out }, "has 3 channels" },
         { "unknown preset number", { "--preset", "24", in, out }, "unknown preset '24'" },
         { "unknown preset name", { "--preset", "Waterloo", in, out }, "unknown preset 'Waterloo'" },
+        { "empty preset", { "--preset", "", in, out }, "unknown preset ''" },
         { "unknown parameter", { "--set", "fuzz=3", in, out }, "unknown parameter 'fuzz'" },
         { "case matters in IDs", { "--set", "highgain=1", in, out }, "unknown parameter 'highgain'" },
         { "no value", { "--set", "drive", in, out }, "--set needs ID=VALUE" },

@@ -28,8 +28,8 @@ namespace
 
     juce::Result configure (DregboxVSTAudioProcessor& processor, const RenderOptions& options)
     {
-        if (options.preset.isNotEmpty())
-            if (auto result = ParameterSettings::applyPreset (processor, options.preset); result.failed())
+        if (options.preset.has_value())
+            if (auto result = ParameterSettings::applyPreset (processor, *options.preset); result.failed())
                 return result;
 
         if (options.stateFile.has_value())

@@ -172,7 +172,7 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderOptions
                                        ? "INPUT and OUTPUT are both needed"
                                        : "too many files: only INPUT and OUTPUT are expected");
 
-    if (options.preset.isNotEmpty() && options.stateFile.has_value())
+    if (options.preset.has_value() && options.stateFile.has_value())
         return juce::Result::fail ("--preset and --state each set every parameter: give only one of them");
 
     options.input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);

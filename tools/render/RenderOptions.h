@@ -21,7 +21,7 @@ struct RenderOptions
     juce::File input;
     juce::File output;
 
-    juce::String preset;
+    std::optional<juce::String> preset;
     std::optional<juce::File> stateFile;
     juce::StringArray settings; // "ID=VALUE", in command-line order
 
