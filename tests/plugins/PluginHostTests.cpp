@@ -296,6 +296,11 @@ protected:
         processInBlocks (processor, direct, blockSize);
 
         plugin->releaseResources();
+
+        // Guards against a comparison of two silent or broken outputs.
+        EXPECT_TRUE (std::isfinite (direct.getRMSLevel (0, 0, direct.getNumSamples())));
+        EXPECT_GT (direct.getMagnitude (0, direct.getNumSamples()), 0.1f);
+
         return maxDifference (hosted, direct);
     }
 };
