@@ -144,7 +144,8 @@ void DregboxVSTAudioProcessorEditor::timerCallback()
     // Screenshot mode: read anew on every tick; the sixth tick takes the picture and quits. Only the
     // standalone app may quit: inside a plugin host the event loop is the host's.
     const auto* screenshotPath = std::getenv ("DREGBOX_VST_SCREENSHOT");
-    if (screenshotPath == nullptr || audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+    if (screenshotPath == nullptr
+        || audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
         return;
 
     if (screenshotTickCount++ < 5)

@@ -17,9 +17,7 @@ const juce::String DregboxVSTAudioProcessor::getName() const
     return "Dregbox VST";
 }
 
-void DregboxVSTAudioProcessor::releaseResources()
-{
-}
+void DregboxVSTAudioProcessor::releaseResources() {}
 
 double DregboxVSTAudioProcessor::getTailLengthSeconds() const
 {
@@ -62,18 +60,14 @@ int DregboxVSTAudioProcessor::getCurrentProgram()
     return 0;
 }
 
-void DregboxVSTAudioProcessor::setCurrentProgram (int)
-{
-}
+void DregboxVSTAudioProcessor::setCurrentProgram (int) {}
 
 const juce::String DregboxVSTAudioProcessor::getProgramName (int)
 {
     return {};
 }
 
-void DregboxVSTAudioProcessor::changeProgramName (int, const juce::String&)
-{
-}
+void DregboxVSTAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void DregboxVSTAudioProcessor::setNoiseSeed (juce::int64 seed) noexcept
 {

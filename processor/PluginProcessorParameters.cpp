@@ -15,8 +15,10 @@ namespace
     std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const FloatParameterSpec& spec)
     {
         return std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { spec.id, 1 }, spec.name,
-            juce::NormalisableRange<float> (spec.start, spec.end, 0.1f, 1.0f), spec.defaultValue,
+            juce::ParameterID { spec.id, 1 },
+            spec.name,
+            juce::NormalisableRange<float> (spec.start, spec.end, 0.1f, 1.0f),
+            spec.defaultValue,
             juce::AudioParameterFloatAttributes().withLabel (spec.label));
     }
 } // namespace
@@ -45,8 +47,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout DregboxVSTAudioProcessor::cr
     for (const auto& spec : beforeSwitch)
         layout.add (makeFloatParameter (spec));
 
-    layout.add (
-        std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "highGain", 1 }, "High Input Gain", false));
+    layout.add (std::make_unique<juce::AudioParameterBool> (
+        juce::ParameterID { "highGain", 1 }, "High Input Gain", false));
 
     for (const auto& spec : afterSwitch)
         layout.add (makeFloatParameter (spec));

@@ -11,7 +11,7 @@ namespace
 
     struct BandDesign
     {
-        float a;    // 10^(G/40)
+        float a; // 10^(G/40)
         float sinw;
         float cosw;
     };
@@ -52,8 +52,12 @@ namespace
     {
         const auto a = d.a;
         const auto alpha = d.sinw / (2.0f * bellQ);
-        return new Coefficients (1.0f + alpha * a, -2.0f * d.cosw, 1.0f - alpha * a,
-                                 1.0f + alpha / a, -2.0f * d.cosw, 1.0f - alpha / a);
+        return new Coefficients (1.0f + alpha * a,
+                                 -2.0f * d.cosw,
+                                 1.0f - alpha * a,
+                                 1.0f + alpha / a,
+                                 -2.0f * d.cosw,
+                                 1.0f - alpha / a);
     }
 
     template <typename MakeCoefficients>
@@ -136,7 +140,8 @@ void DregboxVSTAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         const auto k = 9.0f * s + 1.0f;
         const auto t = std::tanh (k);
 
-        const auto delay = (float) ((0.005 * w * (0.5 * std::sin (wobblePhase) + 0.5) + 0.001) * currentSampleRate);
+        const auto delay =
+            (float) ((0.005 * w * (0.5 * std::sin (wobblePhase) + 0.5) + 0.001) * currentSampleRate);
 
         const auto noiseOn = n > 1.0e-4f;
         const auto noiseAmplitude = noiseOn ? n * juce::Decibels::decibelsToGain (48.0f * n - 72.0f) : 0.0f;

@@ -40,7 +40,8 @@ void DregboxVSTAudioProcessor::setStateInformation (const void* data, int sizeIn
             if (! newState.getChildWithProperty ("id", withId->paramID).isValid())
                 missingIds.add (withId->paramID);
 
-    std::sort (missingIds.begin(), missingIds.end(),
+    std::sort (missingIds.begin(),
+               missingIds.end(),
                [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
 
     for (const auto& id : missingIds)
