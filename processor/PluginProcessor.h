@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 #include <vector>
 
 class DregboxVSTAudioProcessor : public juce::AudioProcessor
@@ -83,6 +84,13 @@ private:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Filter = juce::dsp::IIR::Filter<float>;
     using WobbleDelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+    // A parameter's present value in real units.
+    float parameterValue (const char* id) const noexcept;
+
+    // The eight smoothers in the order they are set and advanced, each with its parameter's present
+    // value (the boost as 0 or 12 dB).
+    std::array<std::pair<Smoother*, float>, 8> smoothedTargets() noexcept;
 
     Smoother smoothedDrive;
     Smoother smoothedHighGain;

@@ -55,3 +55,22 @@ juce::AudioProcessorValueTreeState::ParameterLayout DregboxVSTAudioProcessor::cr
 
     return layout;
 }
+
+float DregboxVSTAudioProcessor::parameterValue (const char* id) const noexcept
+{
+    return parameters.getRawParameterValue (id)->load();
+}
+
+std::array<std::pair<DregboxVSTAudioProcessor::Smoother*, float>, 8>
+    DregboxVSTAudioProcessor::smoothedTargets() noexcept
+{
+    // A braced list is evaluated in order, so the parameters are read in the smoothers' order.
+    return { { { &smoothedDrive, parameterValue ("drive") },
+               { &smoothedHighGain, parameterValue ("highGain") > 0.5f ? 12.0f : 0.0f },
+               { &smoothedSaturation, parameterValue ("saturation") },
+               { &smoothedOutput, parameterValue ("output") },
+               { &smoothedCrush, parameterValue ("crush") },
+               { &smoothedNoise, parameterValue ("noise") },
+               { &smoothedWobble, parameterValue ("wobble") },
+               { &smoothedMix, parameterValue ("mix") } } };
+}

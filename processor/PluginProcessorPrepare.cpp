@@ -13,16 +13,8 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     smoothedWobble.reset (sampleRate, 0.05);
     smoothedMix.reset (sampleRate, 0.02);
 
-    const auto value = [this] (const char* id) { return parameters.getRawParameterValue (id)->load(); };
-
-    smoothedDrive.setCurrentAndTargetValue (value ("drive"));
-    smoothedHighGain.setCurrentAndTargetValue (value ("highGain") > 0.5f ? 12.0f : 0.0f);
-    smoothedSaturation.setCurrentAndTargetValue (value ("saturation"));
-    smoothedOutput.setCurrentAndTargetValue (value ("output"));
-    smoothedCrush.setCurrentAndTargetValue (value ("crush"));
-    smoothedNoise.setCurrentAndTargetValue (value ("noise"));
-    smoothedWobble.setCurrentAndTargetValue (value ("wobble"));
-    smoothedMix.setCurrentAndTargetValue (value ("mix"));
+    for (const auto& [smoother, value] : smoothedTargets())
+        smoother->setCurrentAndTargetValue (value);
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumExpectedSamplesPerBlock, 1 };
 
@@ -37,7 +29,7 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
         delayLine.reset();
     }
 
-    updateFilterCoefficients (value ("bass"), value ("mid"), value ("treble"));
+    updateFilterCoefficients (parameterValue ("bass"), parameterValue ("mid"), parameterValue ("treble"));
 
     // Cleared after the designs are in place so that each filter sizes its state for them here,
     // not on the audio thread at the first processed sample.

@@ -98,20 +98,12 @@ void DregboxVSTAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    const auto value = [this] (const char* id) { return parameters.getRawParameterValue (id)->load(); };
+    for (const auto& [smoother, value] : smoothedTargets())
+        smoother->setTargetValue (value);
 
-    smoothedDrive.setTargetValue (value ("drive"));
-    smoothedHighGain.setTargetValue (value ("highGain") > 0.5f ? 12.0f : 0.0f);
-    smoothedSaturation.setTargetValue (value ("saturation"));
-    smoothedOutput.setTargetValue (value ("output"));
-    smoothedCrush.setTargetValue (value ("crush"));
-    smoothedNoise.setTargetValue (value ("noise"));
-    smoothedWobble.setTargetValue (value ("wobble"));
-    smoothedMix.setTargetValue (value ("mix"));
-
-    const auto bass = value ("bass");
-    const auto mid = value ("mid");
-    const auto treble = value ("treble");
+    const auto bass = parameterValue ("bass");
+    const auto mid = parameterValue ("mid");
+    const auto treble = parameterValue ("treble");
     updateFilterCoefficients (bass, mid, treble);
 
     const auto numChannels = buffer.getNumChannels();

@@ -86,9 +86,18 @@ namespace
     }
 } // namespace
 
-TEST_F (ScreenshotMode, WritesA500By800PngToANewPathAndQuits)
+class ScreenshotToAPath : public ScreenshotMode, public ::testing::WithParamInterface<bool>
+{
+};
+
+// A new path gets the picture; an existing file is replaced whole, with no temporary left behind.
+TEST_P (ScreenshotToAPath, WritesA500By800PngAndQuits)
 {
     const auto target = shotDirectory().getChildFile ("editor.png");
+    if (GetParam())
+    {
+        ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old contents ", 20000)));
+    }
     const auto value = target.getFullPathName();
 
     const auto run = runApp (&value);
@@ -99,19 +108,8 @@ TEST_F (ScreenshotMode, WritesA500By800PngToANewPathAndQuits)
     EXPECT_EQ (filesIn (shotDirectory()), 1);
 }
 
-TEST_F (ScreenshotMode, ReplacesAnExistingFileWithoutLeavingATemporaryBehind)
-{
-    const auto target = shotDirectory().getChildFile ("editor.png");
-    ASSERT_TRUE (target.replaceWithText (juce::String::repeatedString ("old contents ", 20000)));
-    const auto value = target.getFullPathName();
-
-    const auto run = runApp (&value);
-
-    ASSERT_TRUE (run.finished);
-    EXPECT_EQ (run.exitCode, 0);
-    expectEditorPicture (target);
-    EXPECT_EQ (filesIn (shotDirectory()), 1);
-}
+INSTANTIATE_TEST_SUITE_P (NewOrExistingFile, ScreenshotToAPath, ::testing::Bool(),
+                          [] (const auto& testCase) { return testCase.param ? "ExistingFile" : "NewFile"; });
 
 TEST_F (ScreenshotMode, EmptyValueOrUnwritablePathWritesNothingAndStillQuits)
 {

@@ -1,35 +1,9 @@
 #include "ProcessorTestHelpers.h"
+#include "tests/common/ExpectedParameters.h"
 
 #include <gtest/gtest.h>
 
 using namespace dregbox::test;
-
-namespace
-{
-    struct ParameterRow
-    {
-        const char* id;
-        const char* name;
-        float start;
-        float end;
-        float defaultValue;
-        const char* label;
-    };
-
-    constexpr ParameterRow parameterTable[] = {
-        { "drive", "Drive", 0.0f, 36.0f, 8.0f, "dB" },
-        { "saturation", "Saturation", 0.0f, 100.0f, 65.0f, "%" },
-        { "bass", "Bass", -12.0f, 12.0f, 4.0f, "dB" },
-        { "mid", "Mid", -12.0f, 12.0f, 1.5f, "dB" },
-        { "treble", "Treble", -12.0f, 12.0f, -4.0f, "dB" },
-        { "output", "Output", -24.0f, 12.0f, 0.0f, "dB" },
-        { "highGain", "High Input Gain", 0.0f, 1.0f, 0.0f, "" },
-        { "crush", "Crush", 0.0f, 100.0f, 0.0f, "%" },
-        { "noise", "Noise", 0.0f, 100.0f, 0.0f, "%" },
-        { "wobble", "Wobble", 0.0f, 100.0f, 0.0f, "%" },
-        { "mix", "Dry/Wet", 0.0f, 100.0f, 100.0f, "%" },
-    };
-} // namespace
 
 TEST (Parameters, HostSeesElevenParametersInOrderWithNamesRangesDefaultsAndUnits)
 {
@@ -39,7 +13,7 @@ TEST (Parameters, HostSeesElevenParametersInOrderWithNamesRangesDefaultsAndUnits
 
     for (int index = 0; index < 11; ++index)
     {
-        const auto& row = parameterTable[index];
+        const auto& row = expectedParameters[(size_t) index];
         SCOPED_TRACE (row.id);
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (hostParameters[index]);
         ASSERT_NE (parameter, nullptr);
@@ -47,7 +21,7 @@ TEST (Parameters, HostSeesElevenParametersInOrderWithNamesRangesDefaultsAndUnits
         EXPECT_EQ (parameter->getParameterID(), row.id);
         EXPECT_EQ (parameter->getVersionHint(), 1);
         EXPECT_EQ (parameter->getName (100), row.name);
-        EXPECT_EQ (parameter->getLabel(), row.label);
+        EXPECT_EQ (parameter->getLabel(), row.unit);
         EXPECT_TRUE (parameter->isAutomatable());
         EXPECT_FALSE (parameter->isMetaParameter());
 
@@ -66,9 +40,9 @@ TEST (Parameters, FloatParametersUseATenthGridAndOneDecimalText)
 {
     DregboxVSTAudioProcessor processor;
 
-    for (const auto& row : parameterTable)
+    for (const auto& row : expectedParameters)
     {
-        if (juce::String (row.id) == "highGain")
+        if (row.isSwitch)
             continue;
 
         SCOPED_TRACE (row.id);
