@@ -40,6 +40,24 @@ namespace
             return out;
         }
 
+        // Checks that what run() returned is the sine it was fed, within the tolerance.
+        static void expectInputBack (const std::vector<std::vector<float>>& out, float tolerance)
+        {
+            const auto blocks = (int) out[0].size() / blockSize;
+            juce::AudioBuffer<float> input (2, blockSize);
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                fillSine (input, b * blockSize);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_NEAR (out[(size_t) ch][(size_t) (b * blockSize + i)],
+                                     input.getSample (ch, i),
+                                     tolerance)
+                            << "block " << b << " channel " << ch << " sample " << i;
+            }
+        }
+
         void setUnitySettings()
         {
             for (auto [id, value] : { std::pair { "drive", 0.0f },
@@ -106,16 +124,7 @@ TEST_F (SignalChain, MixAtZeroGivesTheInputBackExactly)
         setValue (processor, "output", 12.0f);
         prepare();
 
-        const auto out = run (4);
-        juce::AudioBuffer<float> input (2, blockSize);
-
-        for (int b = 0; b < 4; ++b)
-        {
-            fillSine (input, b * blockSize);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    ASSERT_EQ (out[(size_t) ch][(size_t) (b * blockSize + i)], input.getSample (ch, i));
-        }
+        expectInputBack (run (4), 0.0f);
     }
 }
 
@@ -123,17 +132,7 @@ TEST_F (SignalChain, UnitySettingsGiveTheInputBack)
 {
     setUnitySettings();
     prepare();
-    const auto out = run (3);
-    juce::AudioBuffer<float> input (2, blockSize);
-
-    for (int b = 0; b < 3; ++b)
-    {
-        fillSine (input, b * blockSize);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < blockSize; ++i)
-                ASSERT_NEAR (
-                    out[(size_t) ch][(size_t) (b * blockSize + i)], input.getSample (ch, i), 2.0e-6f);
-    }
+    expectInputBack (run (3), 2.0e-6f);
 }
 
 TEST_F (SignalChain, FullCrushGivesMultiplesOfOneHalf)
