@@ -7,12 +7,6 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    void setValue (DregboxVSTAudioProcessor& p, const char* id, float realValue)
-    {
-        auto* parameter = p.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
-    }
-
     // per_frame is the time per frame (printed with an SI prefix: 120n is 120 ns); realtime is how
     // many seconds of 48 kHz audio one second of processing gets through.
     void reportPerFrame (benchmark::State& state, int numChannels)
@@ -51,11 +45,11 @@ namespace
             if (automate)
             {
                 const auto t = (float) (block % 200) / 200.0f;
-                setValue (processor, "drive", 36.0f * t);
-                setValue (processor, "mix", 100.0f * (1.0f - t));
-                setValue (processor, "bass", -12.0f + 24.0f * t);
-                setValue (processor, "mid", 12.0f - 24.0f * t);
-                setValue (processor, "treble", -6.0f + 12.0f * t);
+                processor.setParameterValue ("drive", 36.0f * t);
+                processor.setParameterValue ("mix", 100.0f * (1.0f - t));
+                processor.setParameterValue ("bass", -12.0f + 24.0f * t);
+                processor.setParameterValue ("mid", 12.0f - 24.0f * t);
+                processor.setParameterValue ("treble", -6.0f + 12.0f * t);
             }
             ++block;
 

@@ -1,20 +1,10 @@
 #include "editor/DregboxLookAndFeel.h"
 
+#include "editor/DrawingHelpers.h"
 #include "editor/Fonts.h"
 
-namespace
-{
-    // Angles are radians clockwise from 12 o'clock, as the framework passes rotary angles.
-    juce::Point<float> polar (float cx, float cy, float angle, float distance) noexcept
-    {
-        return { cx + distance * std::sin (angle), cy - distance * std::cos (angle) };
-    }
-
-    void drawLineBetween (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float thickness)
-    {
-        g.drawLine (from.x, from.y, to.x, to.y, thickness);
-    }
-} // namespace
+using dregbox::drawLineBetween;
+using dregbox::polar;
 
 DregboxLookAndFeel::DregboxLookAndFeel()
 {
@@ -195,7 +185,7 @@ void DregboxLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     const auto r = size / 2.0f;
     const auto cx = left + r;
     const auto cy = top + r;
-    const auto at = [cx, cy] (float angle, float distance) { return polar (cx, cy, angle, distance); };
+    const auto at = [cx, cy] (float angle, float distance) { return polar ({ cx, cy }, angle, distance); };
 
     const auto hover = slider.isMouseOverOrDragging();
     const auto accent = hover ? juce::Colour (0xff5ec8ff) : juce::Colour (0xff155bc7);

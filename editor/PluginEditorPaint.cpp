@@ -1,7 +1,11 @@
 #include "editor/PluginEditor.h"
 
 #include "DregboxBinaryData.h"
+#include "editor/DrawingHelpers.h"
 #include "editor/Fonts.h"
+
+using dregbox::drawLineBetween;
+using dregbox::polar;
 
 namespace
 {
@@ -10,17 +14,6 @@ namespace
     const juce::Colour navy { 0xff10264a };
     const juce::Colour cyan { 0xff5ec8ff };
     const juce::Colour red { 0xffff728f };
-
-    // Angles are radians clockwise from 12 o'clock.
-    juce::Point<float> polar (juce::Point<float> centre, float angle, float distance) noexcept
-    {
-        return { centre.x + distance * std::sin (angle), centre.y - distance * std::cos (angle) };
-    }
-
-    void drawLineBetween (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float thickness)
-    {
-        g.drawLine (from.x, from.y, to.x, to.y, thickness);
-    }
 
     juce::Rectangle<int> truncated (float x, float y, float w, float h) noexcept
     {

@@ -66,6 +66,10 @@ public:
     // through the host-notifying path; any other ID changes nothing.
     void applyPreset (int presetItemId);
 
+    // Sets a parameter from a value in its real units, clamped and snapped by the parameter, through
+    // the host-notifying path. An unknown ID changes nothing.
+    void setParameterValue (juce::StringRef id, float realValue);
+
     // Restarts the noise generator from a fixed seed, for reproducible offline renders. Without a
     // call the generator keeps the seed it drew from the system at construction.
     void setNoiseSeed (juce::int64 seed) noexcept;

@@ -43,24 +43,24 @@ void DregboxVSTAudioProcessor::applyPreset (int presetItemId)
 
     const auto& preset = presets[(size_t) presetItemId - 1];
 
-    const auto setFloat = [this] (const char* id, float realValue)
-    {
-        if (auto* parameter = parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
-    };
-
-    setFloat ("drive", preset.drive);
-    setFloat ("saturation", preset.saturation);
-    setFloat ("bass", preset.bass);
-    setFloat ("mid", preset.mid);
-    setFloat ("treble", preset.treble);
-    setFloat ("output", preset.output);
+    setParameterValue ("drive", preset.drive);
+    setParameterValue ("saturation", preset.saturation);
+    setParameterValue ("bass", preset.bass);
+    setParameterValue ("mid", preset.mid);
+    setParameterValue ("treble", preset.treble);
+    setParameterValue ("output", preset.output);
 
     if (auto* parameter = parameters.getParameter ("highGain"))
         parameter->setValueNotifyingHost (preset.highGain ? 1.0f : 0.0f);
 
-    setFloat ("crush", preset.crush);
-    setFloat ("noise", preset.noise);
-    setFloat ("wobble", preset.wobble);
-    setFloat ("mix", preset.mix);
+    setParameterValue ("crush", preset.crush);
+    setParameterValue ("noise", preset.noise);
+    setParameterValue ("wobble", preset.wobble);
+    setParameterValue ("mix", preset.mix);
+}
+
+void DregboxVSTAudioProcessor::setParameterValue (juce::StringRef id, float realValue)
+{
+    if (auto* parameter = parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
 }

@@ -49,11 +49,7 @@ protected:
         return processor->parameters.getRawParameterValue (id)->load();
     }
 
-    void setParameter (const char* id, float realValue)
-    {
-        auto* parameter = processor->parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
-    }
+    void setParameter (const char* id, float realValue) { processor->setParameterValue (id, realValue); }
 
     juce::ScopedJuceInitialiser_GUI gui;
     std::unique_ptr<DregboxVSTAudioProcessor> processor;

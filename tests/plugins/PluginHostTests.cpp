@@ -48,10 +48,7 @@ namespace
     void applySetting (DregboxVSTAudioProcessor& processor, const std::array<float, 11>& values)
     {
         for (size_t i = 0; i < expectedParameters.size(); ++i)
-        {
-            auto* parameter = processor.parameters.getParameter (expectedParameters[i].id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (values[i]));
-        }
+            processor.setParameterValue (expectedParameters[i].id, values[i]);
     }
 
     // Two seconds of a chord with a slow swell, loud enough to reach the clipper.

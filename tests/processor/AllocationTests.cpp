@@ -36,12 +36,6 @@ namespace
         int count() const { return allocations.load(); }
     };
 
-    void setValue (DregboxVSTAudioProcessor& p, const char* id, float realValue)
-    {
-        auto* parameter = p.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
-    }
-
     constexpr int blockSize = 512;
 } // namespace
 
@@ -94,14 +88,14 @@ TEST (AudioThreadAllocation, ProcessingAllocatesNothingOncePreparedWhileToneGain
             // Every smoothed parameter moves; the tone gains stay where they are.
             if (b == 20)
             {
-                setValue (processor, "drive", 30.0f);
-                setValue (processor, "highGain", id % 2 == 0 ? 1.0f : 0.0f);
-                setValue (processor, "saturation", 12.0f);
-                setValue (processor, "output", -9.0f);
-                setValue (processor, "crush", 70.0f);
-                setValue (processor, "noise", 44.0f);
-                setValue (processor, "wobble", 90.0f);
-                setValue (processor, "mix", 60.0f);
+                processor.setParameterValue ("drive", 30.0f);
+                processor.setParameterValue ("highGain", id % 2 == 0 ? 1.0f : 0.0f);
+                processor.setParameterValue ("saturation", 12.0f);
+                processor.setParameterValue ("output", -9.0f);
+                processor.setParameterValue ("crush", 70.0f);
+                processor.setParameterValue ("noise", 44.0f);
+                processor.setParameterValue ("wobble", 90.0f);
+                processor.setParameterValue ("mix", 60.0f);
             }
 
             processor.processBlock (buffer, midi);
@@ -123,7 +117,7 @@ TEST (AudioThreadAllocation, AToneChangeAllocatesOnlyItsCoefficientObjects)
     const auto allocationsFor = [&] (std::initializer_list<std::pair<const char*, float>> changes)
     {
         for (auto [id, value] : changes)
-            setValue (processor, id, value);
+            processor.setParameterValue (id, value);
 
         AllocationCounter counter;
         processor.processBlock (buffer, midi);

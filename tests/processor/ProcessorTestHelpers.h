@@ -27,8 +27,7 @@ namespace dregbox::test
     // Sets a parameter in real units through the host-notifying path.
     inline void setValue (DregboxVSTAudioProcessor& p, const char* id, float realValue)
     {
-        auto* parameter = p.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+        p.setParameterValue (id, realValue);
     }
 
     inline void fillSine (juce::AudioBuffer<float>& buffer, int startSample, float amplitude = 0.5f,

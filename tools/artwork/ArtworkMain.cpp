@@ -1,22 +1,12 @@
 // Draws the editor's two pictures and writes them as PNG files into the given folder
 // (normally resources/). The drawing is seeded, so every run gives the same pictures.
 
+#include "editor/Screenshot.h"
 #include "tools/artwork/Artwork.h"
 
 #include <juce_events/juce_events.h>
 
 #include <iostream>
-
-namespace
-{
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat png;
-        return stream.openedOk() && png.writeImageToStream (image, stream);
-    }
-} // namespace
 
 int main (int argc, char* argv[])
 {
@@ -39,7 +29,8 @@ int main (int argc, char* argv[])
     const auto illustration = folder.getChildFile ("brusselsbagsillustration.png");
     const auto wordmark = folder.getChildFile ("Dregbox_VST.png");
 
-    if (! writePng (drawIllustration(), illustration) || ! writePng (drawWordmark(), wordmark))
+    if (! writePngReplacing (drawIllustration(), illustration)
+        || ! writePngReplacing (drawWordmark(), wordmark))
     {
         std::cerr << "could not write the pictures into " << folder.getFullPathName() << "\n";
         return 1;

@@ -107,7 +107,7 @@ int main (int argc, char* argv[])
             return 0;
 
         case RenderOptions::Action::showVersion:
-            std::cout << "dregbox-render " << DREGBOX_VERSION << std::endl;
+            std::cout << "dregbox-render " << JucePlugin_VersionString << std::endl;
             return 0;
 
         case RenderOptions::Action::render:

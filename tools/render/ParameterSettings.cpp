@@ -131,7 +131,7 @@ namespace ParameterSettings
             return juce::Result::fail ("--set " + id + "=" + valueText + " is outside its range "
                                        + formatNumber (range.start) + " to " + formatNumber (range.end));
 
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) *value));
+        processor.setParameterValue (id, (float) *value);
         return juce::Result::ok();
     }
 
