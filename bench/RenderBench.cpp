@@ -1,8 +1,8 @@
-#include "tools/render/AudioFileReader.h"
-#include "tools/render/AudioFileWriter.h"
-#include "tools/render/OutputDestination.h"
-#include "tools/render/ParameterSettings.h"
-#include "tools/render/Renderer.h"
+#include "renderer/AudioFileReader.h"
+#include "renderer/AudioFileWriter.h"
+#include "renderer/OutputDestination.h"
+#include "renderer/ParameterSettings.h"
+#include "renderer/Renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/render/ExitStatus.h"
-#include "tools/render/OutputDestination.h"
+#include "renderer/ExitStatus.h"
+#include "renderer/OutputDestination.h"
 
 #include <sndfile.h>
 

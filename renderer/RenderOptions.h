@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/render/OutputFormat.h"
+#include "renderer/OutputFormat.h"
 
 #include <juce_core/juce_core.h>
 

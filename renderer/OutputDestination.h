@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/render/ExitStatus.h"
+#include "renderer/ExitStatus.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/render/ParameterSettings.h"
+#include "renderer/ParameterSettings.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
-#include "tools/render/ExitStatus.h"
-#include "tools/render/OutputFormat.h"
+#include "renderer/ExitStatus.h"
+#include "renderer/OutputFormat.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "tools/render/AudioFileReader.h"
+#include "renderer/AudioFileReader.h"
 
-#include "tools/render/SndfileError.h"
+#include "renderer/SndfileError.h"
 
 #include <cerrno>
 #include <cstdlib>

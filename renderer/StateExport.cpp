@@ -1,6 +1,6 @@
-#include "tools/render/StateExport.h"
+#include "renderer/StateExport.h"
 
-#include "tools/render/OutputDestination.h"
+#include "renderer/OutputDestination.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "tools/render/Renderer.h"
+#include "renderer/Renderer.h"
 
-#include "tools/render/AudioFileReader.h"
-#include "tools/render/AudioFileWriter.h"
-#include "tools/render/OutputDestination.h"
-#include "tools/render/SampleQuantiser.h"
+#include "renderer/AudioFileReader.h"
+#include "renderer/AudioFileWriter.h"
+#include "renderer/OutputDestination.h"
+#include "renderer/SampleQuantiser.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "tools/render/OutputDestination.h"
+#include "renderer/OutputDestination.h"
 
-#include "tools/render/SignalCleanup.h"
+#include "renderer/SignalCleanup.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "tools/render/ProgressBar.h"
+#include "renderer/ProgressBar.h"
 
 #include <cstdio>
 #include <sys/ioctl.h>

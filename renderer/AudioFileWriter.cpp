@@ -1,6 +1,6 @@
-#include "tools/render/AudioFileWriter.h"
+#include "renderer/AudioFileWriter.h"
 
-#include "tools/render/SndfileError.h"
+#include "renderer/SndfileError.h"
 
 #include <cstring>
 #include <vector>

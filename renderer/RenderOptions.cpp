@@ -1,4 +1,4 @@
-#include "tools/render/RenderOptions.h"
+#include "renderer/RenderOptions.h"
 
 #include <cerrno>
 #include <cstdlib>

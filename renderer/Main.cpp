@@ -1,10 +1,10 @@
-#include "tools/render/ExitStatus.h"
-#include "tools/render/ParameterSettings.h"
-#include "tools/render/ProgressBar.h"
-#include "tools/render/RenderOptions.h"
-#include "tools/render/Renderer.h"
-#include "tools/render/SignalCleanup.h"
-#include "tools/render/StateExport.h"
+#include "renderer/ExitStatus.h"
+#include "renderer/ParameterSettings.h"
+#include "renderer/ProgressBar.h"
+#include "renderer/RenderOptions.h"
+#include "renderer/Renderer.h"
+#include "renderer/SignalCleanup.h"
+#include "renderer/StateExport.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "tools/render/SampleQuantiser.h"
+#include "renderer/SampleQuantiser.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "tools/render/SignalCleanup.h"
+#include "renderer/SignalCleanup.h"
 
 #include <atomic>
 #include <climits>

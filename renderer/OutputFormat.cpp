@@ -1,4 +1,4 @@
-#include "tools/render/OutputFormat.h"
+#include "renderer/OutputFormat.h"
 
 #include <sndfile.h>
 
