@@ -32,7 +32,11 @@ FUZZ_SECONDS ?= 600
 SANITIZE_CONFIGURE := cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DDREGBOX_SANITIZE=ON -DDREGBOX_FUZZ=ON
 
-.PHONY: deps configure build run test test-sanitize fuzz bench install uninstall clean
+# make jack-check: the app on a private JACK server (dummy backend, 64-frame periods) for
+# JACK_SECONDS with its editor open and audio running; prints the server's xruns and the app's CPU.
+JACK_SECONDS ?= 60
+
+.PHONY: deps configure build run test test-sanitize fuzz bench jack-check install uninstall clean
 
 deps:
 	@scripts/install-deps.sh
@@ -61,6 +65,9 @@ bench: build
 	xvfb-run -a $(BUILD_DIR)/bench/dregbox-editor-bench
 	$(BUILD_DIR)/bench/dregbox-render-bench
 	scripts/measure-idle-cpu.sh "$(APP)"
+
+jack-check: build
+	xvfb-run -a $(BUILD_DIR)/bench/dregbox-jack-check $(JACK_SECONDS)
 
 PRODUCT_FOLDERS = -DBUILD_DIR="$(BUILD_DIR)" -DVST3_DIR="$(VST3_DIR)" -DLV2_DIR="$(LV2_DIR)" \
 	-DVST3_PRESETS_DIR="$(VST3_PRESETS_DIR)" -DBIN_PREFIX="$(BIN_PREFIX)"

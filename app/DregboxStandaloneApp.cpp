@@ -4,13 +4,16 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "app/AudioServer.h"
+#include "app/DeviceStatusTitle.h"
 #include "app/QuitSignals.h"
 #include "app/StoredState.h"
 
 // The standalone application: the framework's window and settings file, with these differences.
 // The settings file and the stored state in it are checked before the framework reads them (its
 // XML reader can hang on some bad files, and the wrapper aborts on some bad state texts), and the
-// state is saved on every normal way out, including a quit signal.
+// state is saved on every normal way out, including a quit signal. A running JACK server is used
+// unless the user chose another device, and the title says when no device is open.
 class DregboxStandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -32,7 +35,9 @@ public:
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             settings.get(),
-            false);
+            false,
+            runningJackDeviceName());
+        deviceStatus = std::make_unique<DeviceStatusTitle> (*mainWindow, mainWindow->getDeviceManager());
         mainWindow->setVisible (true);
 
         quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
@@ -41,6 +46,7 @@ public:
     void shutdown() override
     {
         quitSignals = nullptr;
+        deviceStatus = nullptr;
 
         if (mainWindow != nullptr)
             mainWindow->pluginHolder->savePluginState();
@@ -82,6 +88,7 @@ private:
 
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<DeviceStatusTitle> deviceStatus;
     std::unique_ptr<QuitSignals> quitSignals;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DregboxStandaloneApp)

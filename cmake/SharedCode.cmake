@@ -70,6 +70,9 @@ target_compile_definitions(DregboxVST
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
+        # The app offers JACK (and PipeWire's JACK) next to ALSA. The framework loads libjack at
+        # run time, so a machine without it still runs the app on ALSA.
+        JUCE_JACK=1
         "JucePlugin_LV2URI=\"${dregbox_lv2_uri}\""
         # The plugin tests host the built VST3 and LV2 bundles through the framework.
         JUCE_PLUGINHOST_VST3=1

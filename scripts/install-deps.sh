@@ -11,6 +11,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     libx11-dev lilv-utils lv2-dev sordi
     clang-14 libclang-rt-14-dev llvm-14
+    libjack-jackd2-dev jackd2
 )
 
 missing=()

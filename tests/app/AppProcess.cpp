@@ -1,5 +1,6 @@
 #include "AppProcess.h"
 
+#include <algorithm>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,19 +32,27 @@ namespace dregbox::apptest
         }
     } // namespace
 
-    AppProcess::AppProcess (const juce::File& home, std::optional<juce::String> screenshotPath)
+    AppProcess::AppProcess (const juce::File& home, std::optional<juce::String> screenshotPath,
+                            const juce::StringArray& extraEnvironment)
     {
+        juce::StringArray replaced { "HOME=", "DREGBOX_VST_SCREENSHOT=" };
+        for (const auto& variable : extraEnvironment)
+            replaced.add (variable.upToFirstOccurrenceOf ("=", true, false));
+
         juce::StringArray environment;
         for (auto** entry = environ; *entry != nullptr; ++entry)
         {
             const juce::String variable (*entry);
-            if (! variable.startsWith ("HOME=") && ! variable.startsWith ("DREGBOX_VST_SCREENSHOT="))
+            if (std::none_of (replaced.begin(),
+                              replaced.end(),
+                              [&variable] (const juce::String& name) { return variable.startsWith (name); }))
                 environment.add (variable);
         }
 
         environment.add ("HOME=" + home.getFullPathName());
         if (screenshotPath.has_value())
             environment.add ("DREGBOX_VST_SCREENSHOT=" + *screenshotPath);
+        environment.addArray (extraEnvironment);
 
         std::vector<char*> envp;
         for (auto& variable : environment)

@@ -8,14 +8,17 @@
 namespace dregbox::apptest
 {
     // The built standalone app, started as a child process with a private HOME and, when a path is
-    // given, in screenshot mode. The process is killed on destruction if it is still running.
+    // given, in screenshot mode; extra variables ("NAME=value") are added to its environment. The
+    // process is killed on destruction if it is still running.
     class AppProcess
     {
     public:
-        AppProcess (const juce::File& home, std::optional<juce::String> screenshotPath);
+        AppProcess (const juce::File& home, std::optional<juce::String> screenshotPath,
+                    const juce::StringArray& extraEnvironment = {});
         ~AppProcess();
 
         bool started() const noexcept { return pid > 0; }
+        pid_t processId() const noexcept { return pid; }
 
         // Waits until the app handles the signal itself, i.e. has installed its handler.
         bool waitUntilCatching (int signal);
