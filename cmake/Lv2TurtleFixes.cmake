@@ -1,5 +1,5 @@
 # Corrects the TTL files that the framework writes into the LV2 bundle. Script mode:
-#   cmake -DBUNDLE=<bundle folder> -P Lv2TurtleFixes.cmake
+#   cmake -DBUNDLE=<bundle folder> -DLV2_URI=<plugin URI> -P Lv2TurtleFixes.cmake
 # Each fix replaces one exact piece of the generated text and fails the build when that piece is
 # missing, so that a changed generator is noticed instead of shipping unfixed files.
 #   dsp.ttl: hosts file plugins by class, and doap:maintainer and doap:release belong to a
@@ -7,9 +7,12 @@
 #   ui.ttl:  ui:noUserResize is a feature, not extension data, and opts:interface is extension
 #            data, not a feature; each is dropped from the list where it does not belong. The
 #            host neither needs nor reads either entry there.
+#   manifest.ttl: the processor's single unnamed program is published as a preset with an empty
+#            label, which hosts list beside the 23 named ones as a blank entry that does nothing.
+#            It is left out; the program itself stays for VST3 hosts and stored sessions.
 
-if(NOT IS_DIRECTORY "${BUNDLE}")
-    message(FATAL_ERROR "Lv2TurtleFixes.cmake needs -DBUNDLE=<LV2 bundle folder>")
+if(NOT IS_DIRECTORY "${BUNDLE}" OR NOT LV2_URI)
+    message(FATAL_ERROR "Lv2TurtleFixes.cmake needs -DBUNDLE=<LV2 bundle folder> -DLV2_URI=<plugin URI>")
 endif()
 
 function(dregbox_replace_in_turtle file_name from to)
@@ -37,3 +40,7 @@ dregbox_replace_in_turtle(ui.ttl
 dregbox_replace_in_turtle(ui.ttl
     "\t\tui:noUserResize ,\n\t\topts:interface ,\n\t\topts:options ;"
     "\t\tui:noUserResize ,\n\t\topts:options ;")
+
+dregbox_replace_in_turtle(manifest.ttl
+    "<${LV2_URI}:preset1>\n\ta pset:Preset ;\n\tlv2:appliesTo <${LV2_URI}> ;\n\trdfs:label \"\" ;\n\tstate:state [ <${LV2_URI}:Program> \"0\"^^xsd:int ; ] .\n\n"
+    "")

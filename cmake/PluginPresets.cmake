@@ -10,7 +10,7 @@ get_target_property(dregbox_product DregboxVST JUCE_PRODUCT_NAME)
 add_dependencies(DregboxVST_LV2 dregbox-presets)
 add_custom_command(TARGET DregboxVST_LV2 POST_BUILD
     COMMAND dregbox-presets lv2 "$<TARGET_FILE_DIR:DregboxVST_LV2>"
-    COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:DregboxVST_LV2>"
+    COMMAND "${CMAKE_COMMAND}" "-DBUNDLE=$<TARGET_FILE_DIR:DregboxVST_LV2>" "-DLV2_URI=${dregbox_lv2_uri}"
         -P "${CMAKE_CURRENT_LIST_DIR}/Lv2TurtleFixes.cmake"
     VERBATIM)
 
