@@ -104,8 +104,10 @@ namespace dregbox::editorsize
         if (fits (remembered, hostScale, frame, userArea))
             return remembered;
 
-        const auto largest = std::find_if (choices.rbegin(), choices.rend(), [&] (int percent)
-                                           { return percent < remembered && fits (percent, hostScale, frame, userArea); });
+        const auto largest = std::find_if (
+            choices.rbegin(),
+            choices.rend(),
+            [&] (int percent) { return percent < remembered && fits (percent, hostScale, frame, userArea); });
         return largest != choices.rend() ? *largest : choices.front();
     }
 } // namespace dregbox::editorsize

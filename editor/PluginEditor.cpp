@@ -222,7 +222,9 @@ juce::BorderSize<int> DregboxVSTAudioProcessorEditor::windowFrame() const
     {
         const auto outer = window->getScreenBounds();
         const auto inner = getScreenBounds();
-        return { inner.getY() - outer.getY(), inner.getX() - outer.getX(), outer.getBottom() - inner.getBottom(),
+        return { inner.getY() - outer.getY(),
+                 inner.getX() - outer.getX(),
+                 outer.getBottom() - inner.getBottom(),
                  outer.getRight() - inner.getRight() };
     }
 
