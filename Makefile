@@ -47,22 +47,26 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
+# The tests' display is large enough for every editor size, so that no size is held back as not
+# fitting the screen.
+XVFB_RUN := xvfb-run -a -s "-screen 0 2560x1700x24"
+
 run: build
 	@scripts/run-app.sh "$(APP)"
 
 test: build
-	xvfb-run -a ctest --test-dir $(BUILD_DIR) --output-on-failure
+	$(XVFB_RUN) ctest --test-dir $(BUILD_DIR) --output-on-failure
 
 # The LV2 bundle's metadata is written at build time by a helper that loads the instrumented
 # bundle, so the build runs with the same sanitizer options as the tests.
 test-sanitize: deps
 	$(SANITIZE_CONFIGURE)
 	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS)
-	$(SANITIZER_ENV) xvfb-run -a ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure
+	$(SANITIZER_ENV) $(XVFB_RUN) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure
 
 bench: build
 	$(BUILD_DIR)/bench/dregbox-bench
-	xvfb-run -a $(BUILD_DIR)/bench/dregbox-editor-bench
+	$(XVFB_RUN) $(BUILD_DIR)/bench/dregbox-editor-bench
 	$(BUILD_DIR)/bench/dregbox-render-bench
 	scripts/measure-idle-cpu.sh "$(APP)"
 

@@ -86,4 +86,28 @@ namespace dregbox::editorsize
                                 [&text] (juce::OutputStream& stream)
                                 { return stream.writeText (text, false, false, "\n"); });
     }
+
+    bool fits (int percent, float hostScale, juce::BorderSize<int> frame, juce::Rectangle<int> userArea)
+    {
+        if (userArea.isEmpty())
+            return true;
+
+        const auto scale = hostScale * (float) percent / 100.0f;
+        const auto width = juce::roundToInt (500.0f * scale) + frame.getLeftAndRight();
+        const auto height = juce::roundToInt (800.0f * scale) + frame.getTopAndBottom();
+        return width <= userArea.getWidth() && height <= userArea.getHeight();
+    }
+
+    int fittingPercent (int remembered, float hostScale, juce::BorderSize<int> frame,
+                        juce::Rectangle<int> userArea)
+    {
+        if (fits (remembered, hostScale, frame, userArea))
+            return remembered;
+
+        const auto largest = std::find_if (
+            choices.rbegin(),
+            choices.rend(),
+            [&] (int percent) { return percent < remembered && fits (percent, hostScale, frame, userArea); });
+        return largest != choices.rend() ? *largest : choices.front();
+    }
 } // namespace dregbox::editorsize

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <optional>
@@ -24,4 +25,17 @@ namespace dregbox::editorsize
 
     // Replaces the file whole, creating its folder if needed. Returns whether it was written.
     bool savePercent (const juce::File&, int percent);
+
+    // What a size's menu item says when the size cannot be chosen.
+    inline constexpr const char* doesNotFitText = "does not fit this screen";
+
+    // Whether the editor at the size, scaled by the host, fits the user area of a display (the
+    // screen less its panels) together with the frame that its window adds around it. An empty
+    // area, where no display is known, takes any size.
+    bool fits (int percent, float hostScale, juce::BorderSize<int> frame, juce::Rectangle<int> userArea);
+
+    // The size to open at: the remembered one when it fits, else the largest that does, else the
+    // smallest there is.
+    int fittingPercent (int remembered, float hostScale, juce::BorderSize<int> frame,
+                        juce::Rectangle<int> userArea);
 } // namespace dregbox::editorsize

@@ -157,16 +157,23 @@ void DregboxVSTAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
 juce::PopupMenu DregboxVSTAudioProcessorEditor::createSizeMenu()
 {
+    const auto frame = windowFrame();
+    const auto area = screenArea();
+
     juce::PopupMenu sizes;
     for (const auto percent : editorsize::choices)
-        sizes.addItem (juce::String (percent) + " %",
-                       true,
-                       percent == userSizePercent,
+    {
+        const auto fitsScreen = editorsize::fits (percent, hostScaleFactor, frame, area);
+        const auto text = juce::String (percent) + " %";
+        sizes.addItem (fitsScreen ? text : text + " (" + editorsize::doesNotFitText + ")",
+                       fitsScreen,
+                       percent == shownPercent,
                        [editor = juce::Component::SafePointer<DregboxVSTAudioProcessorEditor> (this), percent]
                        {
                            if (editor != nullptr)
                                editor->chooseSize (percent);
                        });
+    }
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&customLookAndFeel);
@@ -197,7 +204,40 @@ void DregboxVSTAudioProcessorEditor::setScaleFactor (float newScale)
 
 void DregboxVSTAudioProcessorEditor::applyScale()
 {
+    // A chosen size that does not fit the screen is shown at the largest that does; the choice
+    // itself stays remembered for a larger screen.
+    shownPercent = editorsize::fittingPercent (userSizePercent, hostScaleFactor, windowFrame(), screenArea());
+
     // The whole editor is scaled as one: the layout stays on the 500 x 800 design, and painting
     // follows the transform's pixel scale.
-    AudioProcessorEditor::setScaleFactor (hostScaleFactor * (float) userSizePercent / 100.0f);
+    AudioProcessorEditor::setScaleFactor (hostScaleFactor * (float) shownPercent / 100.0f);
+}
+
+juce::BorderSize<int> DregboxVSTAudioProcessorEditor::windowFrame() const
+{
+    // On screen, the frame is what the top-level window holds besides the editor. Before that only
+    // the app's own is known: its title bar with the Options button, the muted-input banner and a
+    // one-pixel border. A host's frame is the host's and unknown here.
+    if (auto* window = getTopLevelComponent(); window != this && isShowing())
+    {
+        const auto outer = window->getScreenBounds();
+        const auto inner = getScreenBounds();
+        return { inner.getY() - outer.getY(),
+                 inner.getX() - outer.getX(),
+                 outer.getBottom() - inner.getBottom(),
+                 outer.getRight() - inner.getRight() };
+    }
+
+    constexpr auto appTitleAndBanner = 56;
+    return audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone
+               ? juce::BorderSize<int> (appTitleAndBanner + 1, 1, 1, 1)
+               : juce::BorderSize<int>();
+}
+
+juce::Rectangle<int> DregboxVSTAudioProcessorEditor::screenArea() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display =
+        isShowing() ? displays.getDisplayForRect (getScreenBounds()) : displays.getPrimaryDisplay();
+    return display != nullptr ? display->userArea : juce::Rectangle<int>();
 }

@@ -74,6 +74,10 @@ private:
     void chooseSize (int percent);
     void applyScale();
 
+    // Around the editor, the frame of its window as far as it is known, and the screen it is on.
+    juce::BorderSize<int> windowFrame() const;
+    juce::Rectangle<int> screenArea() const;
+
     void regenerateGrainTexture (float pixelScale);
 
     // paint is split at the meter's glow: everything before it depends only on the size, so it
@@ -121,6 +125,7 @@ private:
     ScreenshotDriver screenshotDriver;
 
     int userSizePercent;
+    int shownPercent = userSizePercent;
     float hostScaleFactor = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DregboxVSTAudioProcessorEditor)

@@ -4,6 +4,7 @@
 #include "tests/editor/XErrors.h"
 
 #include <sys/stat.h>
+#include <vector>
 
 using Access = DregboxEditorTestAccess;
 namespace editorsize = dregbox::editorsize;
@@ -195,6 +196,52 @@ TEST_F (EditorFixture, APipeInPlaceOfTheSettingsFileIsNotWaitedOn)
     EXPECT_EQ (editorsize::loadPercent (file), 100);
     EXPECT_EQ (openEditor().getBoundsInParent(), juce::Rectangle<int> (500, 800));
 }
+
+namespace
+{
+    struct FitCase
+    {
+        const char* name;
+        juce::Rectangle<int> userArea;
+        juce::BorderSize<int> frame;
+        float hostScale;
+        int remembered;
+        int opensAt;
+        std::vector<int> fitting;
+    };
+
+    // The app's window adds its title bar with the Options button and the muted-input banner.
+    const juce::BorderSize<int> appFrame (57, 1, 1, 1);
+
+    const FitCase fitCases[] = {
+        { "app_on_1600x1200", { 1600, 1200 }, appFrame, 1.0f, 150, 125, { 75, 100, 125 } },
+        { "app_on_1600x1200_remembers_200", { 1600, 1200 }, appFrame, 1.0f, 200, 125, { 75, 100, 125 } },
+        { "plugin_on_1600x1200", { 1600, 1200 }, {}, 1.0f, 150, 150, { 75, 100, 125, 150 } },
+        { "app_on_a_laptop", { 0, 32, 1366, 736 }, appFrame, 1.0f, 100, 75, { 75 } },
+        { "nothing_fits", { 640, 480 }, appFrame, 1.0f, 100, 75, {} },
+        { "host_scale_counts", { 1920, 1080 }, {}, 2.0f, 100, 75, {} },
+        { "no_display_known", {}, appFrame, 1.0f, 200, 200, { 75, 100, 125, 150, 200 } },
+    };
+
+    class FittingRule : public ::testing::TestWithParam<FitCase>
+    {
+    };
+} // namespace
+
+TEST_P (FittingRule, OffersTheSizesThatFitAndOpensAtTheLargestOfThem)
+{
+    const auto& c = GetParam();
+    std::vector<int> fitting;
+    for (const auto percent : editorsize::choices)
+        if (editorsize::fits (percent, c.hostScale, c.frame, c.userArea))
+            fitting.push_back (percent);
+
+    EXPECT_EQ (fitting, c.fitting);
+    EXPECT_EQ (editorsize::fittingPercent (c.remembered, c.hostScale, c.frame, c.userArea), c.opensAt);
+}
+
+INSTANTIATE_TEST_SUITE_P (Screens, FittingRule, ::testing::ValuesIn (fitCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ScaleText, NamesOnlyTheMenuSizesInPlainDigits)
 {

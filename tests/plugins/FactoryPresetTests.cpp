@@ -121,7 +121,7 @@ TEST_F (FactoryPresetTest, Vst3PresetFilesLoadEachPresetsValuesThroughTheHost)
     }
 }
 
-TEST_F (FactoryPresetTest, Lv2HostsListEveryPresetByNameBesideTheUnnamedProgram)
+TEST_F (FactoryPresetTest, Lv2HostsListExactlyTheNamedPresets)
 {
     Lv2TestHost host (pluginBundle (PluginFormat::lv2), DREGBOX_LV2_URI);
     ASSERT_TRUE (host.isRunning());
@@ -134,8 +134,8 @@ TEST_F (FactoryPresetTest, Lv2HostsListEveryPresetByNameBesideTheUnnamedProgram)
         labels.removeString (preset.name);
     }
 
-    // The framework's wrapper publishes the processor's one unnamed program as a preset too.
-    EXPECT_EQ (labels, juce::StringArray (""));
+    // Not the processor's unnamed program either: hosts would list it as a blank entry.
+    EXPECT_TRUE (labels.isEmpty()) << labels.joinIntoString ("|");
 }
 
 TEST_F (FactoryPresetTest, Lv2PresetsLoadEachPresetsValuesAndTheHostIsToldAllOfThem)

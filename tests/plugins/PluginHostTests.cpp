@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -168,11 +169,11 @@ TEST_P (HostedPluginTest, HostSeesNoProgramsOfItsOwnAndNoMidi)
     ASSERT_NE (plugin, nullptr);
 
     // The single unnamed program: the VST3 wrapper publishes no program list for it. The
-    // framework's LV2 host lists the bundle's presets as programs: the unnamed one and the factory
-    // presets, which FactoryPresetTests.cpp checks.
+    // framework's LV2 host lists the bundle's presets as programs: the factory presets alone, which
+    // FactoryPresetTests.cpp checks.
     const auto numFactoryPresets =
         GetParam() == PluginFormat::lv2 ? (int) DregboxVSTAudioProcessor::getPresets().size() : 0;
-    EXPECT_LE (plugin->getNumPrograms(), 1 + numFactoryPresets);
+    EXPECT_LE (plugin->getNumPrograms(), std::max (1, numFactoryPresets));
 
     int numUnnamed = 0;
 
