@@ -9,64 +9,60 @@ namespace dregbox::jacktest
 {
     namespace
     {
-        std::optional<juce::String> textProperty (Display* display, Window window, Atom property, Atom type)
+        // A window property of the type and format asked for, as Xlib hands it over.
+        struct Property
         {
-            Atom actualType = None;
-            int format = 0;
-            unsigned long count = 0, remaining = 0;
+            Property (Display* display, Window window, Atom name, Atom type, int format)
+            {
+                Atom actualType = None;
+                int actualFormat = 0;
+                unsigned long remaining = 0;
+                if (XGetWindowProperty (display,
+                                        window,
+                                        name,
+                                        0,
+                                        1024,
+                                        False,
+                                        type,
+                                        &actualType,
+                                        &actualFormat,
+                                        &count,
+                                        &remaining,
+                                        &data)
+                        != Success
+                    || actualType != type || actualFormat != format)
+                    count = 0;
+            }
+
+            ~Property()
+            {
+                if (data != nullptr)
+                    XFree (data);
+            }
+
             unsigned char* data = nullptr;
-            std::optional<juce::String> text;
+            unsigned long count = 0;
 
-            if (XGetWindowProperty (display,
-                                    window,
-                                    property,
-                                    0,
-                                    1024,
-                                    False,
-                                    type,
-                                    &actualType,
-                                    &format,
-                                    &count,
-                                    &remaining,
-                                    &data)
-                    == Success
-                && data != nullptr && actualType == type && format == 8)
-                text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
+            JUCE_DECLARE_NON_COPYABLE (Property)
+        };
 
-            if (data != nullptr)
-                XFree (data);
+        std::optional<juce::String> windowTitle (Display* display, Window window)
+        {
+            const Property name (display, window, XA_WM_NAME, XInternAtom (display, "UTF8_STRING", False), 8);
+            if (name.data == nullptr)
+                return std::nullopt;
 
-            return text;
+            return juce::String::fromUTF8 (reinterpret_cast<const char*> (name.data), (int) name.count);
         }
 
         std::optional<pid_t> windowPid (Display* display, Window window)
         {
-            Atom actualType = None;
-            int format = 0;
-            unsigned long count = 0, remaining = 0;
-            unsigned char* data = nullptr;
-            std::optional<pid_t> pid;
+            const Property pid (
+                display, window, XInternAtom (display, "_NET_WM_PID", False), XA_CARDINAL, 32);
+            if (pid.count != 1)
+                return std::nullopt;
 
-            if (XGetWindowProperty (display,
-                                    window,
-                                    XInternAtom (display, "_NET_WM_PID", False),
-                                    0,
-                                    1,
-                                    False,
-                                    XA_CARDINAL,
-                                    &actualType,
-                                    &format,
-                                    &count,
-                                    &remaining,
-                                    &data)
-                    == Success
-                && data != nullptr && format == 32 && count == 1)
-                pid = (pid_t) * reinterpret_cast<const unsigned long*> (data);
-
-            if (data != nullptr)
-                XFree (data);
-
-            return pid;
+            return (pid_t) * reinterpret_cast<const unsigned long*> (pid.data);
         }
 
         // The app names its window before it shows it, so a shown window's title is the final one.
@@ -87,8 +83,7 @@ namespace dregbox::jacktest
             if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
                 for (unsigned int i = 0; i < count && ! title.has_value(); ++i)
                     if (windowPid (display, children[i]) == pid && isShown (display, children[i]))
-                        title = textProperty (
-                            display, children[i], XA_WM_NAME, XInternAtom (display, "UTF8_STRING", False));
+                        title = windowTitle (display, children[i]);
 
             if (children != nullptr)
                 XFree (children);
