@@ -208,10 +208,14 @@ namespace
             posix_spawn_file_actions_init (&actions);
             posix_spawn_file_actions_adddup2 (&actions, ends[0], STDIN_FILENO);
             const char* arguments[] = { DREGBOX_RENDER_PROGRAM, "--quiet", "--preset", "2", "-",
-                                        outputPath.c_str(), nullptr };
+                                        outputPath.c_str(),     nullptr };
             pid_t child = 0;
-            const auto spawned = posix_spawn (
-                &child, DREGBOX_RENDER_PROGRAM, &actions, nullptr, const_cast<char* const*> (arguments), environ);
+            const auto spawned = posix_spawn (&child,
+                                              DREGBOX_RENDER_PROGRAM,
+                                              &actions,
+                                              nullptr,
+                                              const_cast<char* const*> (arguments),
+                                              environ);
             posix_spawn_file_actions_destroy (&actions);
             close (ends[0]);
 
@@ -226,7 +230,8 @@ namespace
             auto sent = writeAll (ends[1], header.data(), header.size());
 
             for (int s = 0; sent && s < (int) longSeconds; ++s)
-                sent = writeAll (ends[1], reinterpret_cast<const char*> (second.data()), second.size() * sizeof (float));
+                sent = writeAll (
+                    ends[1], reinterpret_cast<const char*> (second.data()), second.size() * sizeof (float));
 
             close (ends[1]);
 
@@ -242,8 +247,9 @@ namespace
 
             const auto megabytes = (double) usage.ru_maxrss / 1024.0;
             state.counters["max_rss_mb"] = megabytes;
-            state.counters["renderer_cpu_s"] = (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
-                                               + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+            state.counters["renderer_cpu_s"] =
+                (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+                + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 
             if (megabytes >= memoryTargetMegabytes)
                 state.SkipWithError ("dregbox-render used 32 MB or more");
