@@ -210,6 +210,7 @@ Outcome AudioFileWriter::open (OutputDestination& destination, const Settings& s
 
     if (container == SF_FORMAT_AIFF)
         frameLimit = OutputLimits::aiffFrameLimit (frameBytes, settings.limits);
+
     // MP3 is left out: libsndfile would leave the length in its leading info frame unfinished,
     // and readers that trust it cut the audio short.
     const auto streamsByItself = container == SF_FORMAT_FLAC || container == SF_FORMAT_OGG;
