@@ -7,6 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -129,8 +136,135 @@ namespace
 
         countAudioSeconds (state);
     }
+    // The long case: an hour of stereo 48 kHz float WAV, streamed by this program into the real
+    // dregbox-render through a pipe, as a recorder's or a converter's output would be: its header
+    // carries a streaming placeholder for the data size, so the renderer reads it to its end and
+    // writes RF64 until it knows the length. The renderer's peak memory is its own, from wait4().
+    constexpr double longSeconds = 3600.0;
+    constexpr double memoryTargetMegabytes = 32.0;
+
+    std::vector<char> streamedWavHeader()
+    {
+        juce::MemoryOutputStream header;
+        header.write ("RIFF", 4);
+        header.writeInt (-1);
+        header.write ("WAVEfmt ", 8);
+        header.writeInt (16);
+        header.writeShort (3); // IEEE float
+        header.writeShort (2);
+        header.writeInt (sampleRate);
+        header.writeInt (sampleRate * 8);
+        header.writeShort (8);
+        header.writeShort (32);
+        header.write ("data", 4);
+        header.writeInt (0x7ffff000);
+        const auto* bytes = static_cast<const char*> (header.getData());
+        return { bytes, bytes + header.getDataSize() };
+    }
+
+    bool writeAll (int descriptor, const char* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const auto written = write (descriptor, data, size);
+
+            if (written < 0 && errno == EINTR)
+                continue;
+
+            if (written <= 0)
+                return false;
+
+            data += written;
+            size -= (size_t) written;
+        }
+
+        return true;
+    }
+
+    void renderLongStream (benchmark::State& state)
+    {
+        const juce::TemporaryFile output (".wav");
+        const auto outputPath = output.getFile().getFullPathName().toStdString();
+
+        // One second of signal, sent again and again.
+        std::vector<float> second (2 * (size_t) sampleRate);
+
+        for (size_t i = 0; i < second.size(); ++i)
+            second[i] = 0.4f * (float) std::sin (0.031 * (double) (i / 2) * (double) (i % 2 + 1));
+
+        std::signal (SIGPIPE, SIG_IGN);
+
+        for (auto _ : state)
+        {
+            int ends[2];
+
+            if (pipe2 (ends, O_CLOEXEC) != 0)
+            {
+                state.SkipWithError ("cannot make a pipe");
+                break;
+            }
+
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init (&actions);
+            posix_spawn_file_actions_adddup2 (&actions, ends[0], STDIN_FILENO);
+            const char* arguments[] = { DREGBOX_RENDER_PROGRAM, "--quiet", "--preset", "2", "-",
+                                        outputPath.c_str(),     nullptr };
+            pid_t child = 0;
+            const auto spawned = posix_spawn (&child,
+                                              DREGBOX_RENDER_PROGRAM,
+                                              &actions,
+                                              nullptr,
+                                              const_cast<char* const*> (arguments),
+                                              environ);
+            posix_spawn_file_actions_destroy (&actions);
+            close (ends[0]);
+
+            if (spawned != 0)
+            {
+                close (ends[1]);
+                state.SkipWithError ("cannot start dregbox-render");
+                break;
+            }
+
+            const auto header = streamedWavHeader();
+            auto sent = writeAll (ends[1], header.data(), header.size());
+
+            for (int s = 0; sent && s < (int) longSeconds; ++s)
+                sent = writeAll (
+                    ends[1], reinterpret_cast<const char*> (second.data()), second.size() * sizeof (float));
+
+            close (ends[1]);
+
+            int status = 0;
+            rusage usage {};
+            wait4 (child, &status, 0, &usage);
+
+            if (! sent || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+            {
+                state.SkipWithError ("dregbox-render failed on the long stream");
+                break;
+            }
+
+            const auto megabytes = (double) usage.ru_maxrss / 1024.0;
+            state.counters["max_rss_mb"] = megabytes;
+            state.counters["renderer_cpu_s"] =
+                (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+                + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+
+            if (megabytes >= memoryTargetMegabytes)
+                state.SkipWithError ("dregbox-render used 32 MB or more");
+        }
+
+        state.counters["audio_seconds_per_second"] =
+            benchmark::Counter (longSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
+    }
 } // namespace
 
+BENCHMARK (renderLongStream)
+    ->Name ("stream_stereo48k_1h_gare_du_midi")
+    ->Unit (benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations (1);
 BENCHMARK (copyFile)
     ->Name ("io_baseline_stereo48k_10min")
     ->Unit (benchmark::kMillisecond)

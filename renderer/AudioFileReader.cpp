@@ -1,34 +1,60 @@
 #include "renderer/AudioFileReader.h"
 
+#include "renderer/InputPeek.h"
+#include "renderer/OutputLimits.h"
 #include "renderer/SndfileError.h"
+#include "renderer/WavAudioStream.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
-    int createUnnamedTemporaryFile()
+    // Enough for any ordinary header up to the audio; a WAV file with more before its audio is
+    // left to libsndfile.
+    constexpr size_t headerBytes = 1 << 16;
+
+    juce::String temporaryFolder()
     {
         const char* folder = std::getenv ("TMPDIR");
+        return folder == nullptr || *folder == '\0' ? juce::String ("/tmp") : juce::String (folder);
+    }
 
-        if (folder == nullptr || *folder == '\0')
-            folder = "/tmp";
-
-        if (const auto descriptor = open (folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); descriptor >= 0)
+    int createUnnamedTemporaryFile (const juce::String& folder)
+    {
+        if (const auto descriptor = open (folder.toRawUTF8(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            descriptor >= 0)
             return descriptor;
 
         // Some file systems have no O_TMPFILE: a named file, removed at once, does the same.
-        auto name = std::string (folder) + "/dregbox-render-stdin-XXXXXX";
+        auto name = folder.toStdString() + "/dregbox-render-stdin-XXXXXX";
         const auto descriptor = mkostemp (name.data(), O_CLOEXEC);
 
         if (descriptor >= 0)
             unlink (name.c_str());
 
         return descriptor;
+    }
+
+    // The containers that libsndfile reads from a pipe as well as from a file, by their first
+    // bytes: WAV, AIFF and AIFF-C, W64, AU and Ogg. CAF, FLAC, MP3 and the rest need a file.
+    bool isReadableFromPipe (const std::vector<char>& bytes)
+    {
+        const auto starts = [&] (size_t at, const char* text)
+        {
+            return bytes.size() >= at + std::strlen (text)
+                   && std::memcmp (bytes.data() + at, text, std::strlen (text)) == 0;
+        };
+
+        return ((starts (0, "RIFF") || starts (0, "RIFX")) && starts (8, "WAVE"))
+               || (starts (0, "FORM") && (starts (8, "AIFF") || starts (8, "AIFC")))
+               || starts (0, "riff\x2e\x91\xcf\x11\xa5\xd6\x28\xdb\x04\xc1") || starts (0, ".snd")
+               || starts (0, "OggS");
     }
 
     // libsndfile quietly shortens a chunk that claims more bytes than the file holds, and says so
@@ -63,67 +89,205 @@ namespace
 
         return false;
     }
+
+    bool readExactly (int descriptor, char* destination, size_t size) noexcept
+    {
+        while (size > 0)
+        {
+            const auto got = ::read (descriptor, destination, size);
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0)
+                return false;
+
+            destination += got;
+            size -= (size_t) got;
+        }
+
+        return true;
+    }
 } // namespace
+
+AudioFileReader::AudioFileReader (const InputLengthRules::Thresholds& thresholdsToUse)
+    : thresholds (thresholdsToUse)
+{
+}
 
 AudioFileReader::~AudioFileReader()
 {
     if (file != nullptr)
         sf_close (file);
+
+    if (descriptor >= 0)
+        close (descriptor);
 }
 
-Outcome AudioFileReader::openStandardInput (int& descriptor)
+bool AudioFileReader::isShorterThanItsHeader() const noexcept
 {
-    if (lseek (STDIN_FILENO, 0, SEEK_CUR) >= 0)
-    {
-        descriptor = dup (STDIN_FILENO);
-        return descriptor >= 0 ? Outcome::ok() : Outcome::fail ("cannot read standard input");
-    }
+    return shorterThanHeader
+           || (wavStream != nullptr && wavStream->getVerdict() == InputLengthRules::Verdict::truncated);
+}
 
-    descriptor = createUnnamedTemporaryFile();
+bool AudioFileReader::isLongerThanItsHeader() const noexcept
+{
+    return wavStream != nullptr && wavStream->getVerdict() == InputLengthRules::Verdict::outgrown;
+}
 
-    if (descriptor < 0)
-        return Outcome::fail ("cannot make a temporary file for standard input: "
-                              + juce::String (std::strerror (errno)));
+juce::String AudioFileReader::getReadError() const
+{
+    if (wavStream == nullptr || wavStream->getReadError() == 0)
+        return {};
+
+    return "cannot read " + name + ": " + juce::String (std::strerror (wavStream->getReadError()));
+}
+
+Outcome AudioFileReader::copyToTemporaryFile()
+{
+    const auto folder = temporaryFolder();
+    const auto copy = createUnnamedTemporaryFile (folder);
+
+    if (copy < 0)
+        return Outcome::fail ("cannot make a temporary file in " + folder
+                              + " for standard input: " + juce::String (std::strerror (errno)));
 
     std::vector<char> chunk (1 << 20);
 
     for (;;)
     {
-        const auto received = ::read (STDIN_FILENO, chunk.data(), chunk.size());
+        const auto received = ::read (descriptor, chunk.data(), chunk.size());
 
         if (received < 0 && errno == EINTR)
             continue;
 
         if (received < 0)
-            return Outcome::fail ("cannot read standard input: " + juce::String (std::strerror (errno)));
+        {
+            const auto error = errno;
+            close (copy);
+            return Outcome::fail ("cannot read standard input: " + juce::String (std::strerror (error)));
+        }
 
         if (received == 0)
             break;
 
-        if (! OutputDestination::writeAll (descriptor, chunk.data(), (size_t) received))
-            return Outcome::fail ("cannot keep standard input in a temporary file: "
-                                  + juce::String (std::strerror (errno)));
+        if (! OutputDestination::writeAll (copy, chunk.data(), (size_t) received))
+        {
+            const auto error = errno;
+            close (copy);
+
+            if (error == ENOSPC || error == EDQUOT)
+                return Outcome::fail (
+                    "the temporary space in " + folder
+                    + " ran out while keeping a copy of standard input, which this format "
+                      "needs; set TMPDIR to a folder with more room, or send WAV, AIFF or W64");
+
+            return Outcome::fail ("cannot keep standard input in a temporary file in " + folder + ": "
+                                  + juce::String (std::strerror (error)));
+        }
     }
 
+    close (descriptor);
+    descriptor = copy;
     lseek (descriptor, 0, SEEK_SET);
+    return Outcome::ok();
+}
+
+Outcome AudioFileReader::openWavSamples (const WavHeader& header, std::optional<juce::int64> start)
+{
+    if (header.numChannels > 2)
+        return Outcome::fail (name + " has " + juce::String (header.numChannels)
+                              + " channels; only mono and stereo files can be rendered");
+
+    if (header.sampleRate <= 0)
+        return Outcome::fail (name + " has no usable sample rate");
+
+    // A pipe's header is taken from it here, so that it goes on with the audio.
+    if (! start.has_value())
+    {
+        std::vector<char> skipped ((size_t) header.dataStart);
+
+        if (! readExactly (descriptor, skipped.data(), skipped.size()))
+            return Outcome::fail ("cannot read " + name);
+    }
+
+    std::optional<juce::uint64> end;
+
+    if (start.has_value())
+        if (const auto size = lseek (descriptor, 0, SEEK_END); size >= 0)
+            end = (juce::uint64) size;
+
+    wavStream = std::make_unique<WavAudioStream> (
+        WavAudioStream::Source { descriptor,
+                                 start.has_value(),
+                                 start.has_value() ? (juce::uint64) *start + header.dataStart : 0,
+                                 end },
+        header.dataClaim,
+        header.blockAlign,
+        header.bigEndian,
+        thresholds);
+
+    info.samplerate = header.sampleRate;
+    info.channels = header.numChannels;
+    info.format = SF_FORMAT_RAW | header.encoding;
+    format = SF_FORMAT_WAV | (header.encoding & SF_FORMAT_SUBMASK);
+
+    auto io = WavAudioStream::callbacks();
+    file = sf_open_virtual (&io, SFM_READ, &info, wavStream.get());
+
+    if (file == nullptr)
+        return Outcome::fail (name + " is not an audio file that can be read ("
+                              + describeSndfileError (nullptr) + ")");
+
+    if (const auto length = wavStream->getKnownLength(); length.has_value())
+        expectedLength = (juce::int64) (*length / (juce::uint64) header.blockAlign);
+
+    return Outcome::ok();
+}
+
+Outcome AudioFileReader::openWithLibsndfile (bool seekable)
+{
+    file = sf_open_fd (descriptor, SFM_READ, &info, SF_TRUE);
+
+    if (file == nullptr)
+        return Outcome::fail (name + " is not an audio file that can be read ("
+                              + describeSndfileError (nullptr) + ")");
+
+    descriptor = -1; // closed by sf_close from now on
+    format = info.format;
+
+    if (info.channels < 1 || info.channels > 2)
+        return Outcome::fail (name + " has " + juce::String (info.channels)
+                              + " channels; only mono and stereo files can be rendered");
+
+    if (info.samplerate <= 0)
+        return Outcome::fail (name + " has no usable sample rate");
+
+    if (seekable && info.frames >= 0 && info.frames < SF_COUNT_MAX)
+        expectedLength = claimedLength = info.frames;
+
+    // On a pipe, libsndfile knows no length to compare the header with; the frames it announces
+    // are the header's claim, which a stream that ends early falls short of. Claims of 2 GiB or
+    // more are placeholders, as in logShowsTruncation.
+    if (! seekable && info.frames >= 0
+        && info.frames < 0x7ffff000LL / OutputLimits::bytesPerFrame (info.format, info.channels))
+        claimedLength = info.frames;
+
+    shorterThanHeader = seekable && logShowsTruncation (file);
     return Outcome::ok();
 }
 
 Outcome AudioFileReader::open (const juce::String& pathToUse)
 {
     path = pathToUse;
-    const auto name = path == "-" ? juce::String ("standard input") : "input '" + path + "'";
-    int descriptor = -1;
+    name = path == "-" ? juce::String ("standard input") : "input '" + path + "'";
 
     if (path == "-")
     {
-        if (const auto outcome = openStandardInput (descriptor); outcome.failed())
-        {
-            if (descriptor >= 0)
-                close (descriptor);
+        descriptor = dup (STDIN_FILENO);
 
-            return outcome;
-        }
+        if (descriptor < 0)
+            return Outcome::fail ("cannot read standard input");
     }
     else
     {
@@ -137,31 +301,45 @@ Outcome AudioFileReader::open (const juce::String& pathToUse)
         struct stat status = {};
 
         if (fstat (descriptor, &status) == 0 && S_ISDIR (status.st_mode))
-        {
-            close (descriptor);
             return Outcome::fail (name + " is a directory");
-        }
     }
 
     identity = OutputDestination::identityOf (descriptor);
-    file = sf_open_fd (descriptor, SFM_READ, &info, SF_TRUE);
 
-    if (file == nullptr)
-        return Outcome::fail (name + " is not an audio file that can be read ("
-                              + describeSndfileError (nullptr) + ")");
+    std::optional<juce::int64> start;
 
-    if (info.channels < 1 || info.channels > 2)
-        return Outcome::fail (name + " has " + juce::String (info.channels)
-                              + " channels; only mono and stereo files can be rendered");
+    if (const auto position = lseek (descriptor, 0, SEEK_CUR); position >= 0)
+        start = position;
 
-    if (info.samplerate <= 0)
-        return Outcome::fail (name + " has no usable sample rate");
+    std::vector<char> bytes;
+    const auto isEnough = [] (const std::vector<char>& soFar)
+    { return WavHeader::parse (soFar.data(), soFar.size()).status != WavHeader::Status::incomplete; };
 
-    if (info.seekable && info.frames >= 0 && info.frames < SF_COUNT_MAX)
-        expectedLength = info.frames;
+    if (! InputPeek::peek (descriptor, start, headerBytes, isEnough, bytes))
+    {
+        // Neither a file nor a pipe (a terminal, a socket): a copy can be both looked at and read.
+        if (auto outcome = copyToTemporaryFile(); outcome.failed())
+            return outcome;
 
-    shorterThanHeader = logShowsTruncation (file);
-    return Outcome::ok();
+        start = 0;
+
+        if (! InputPeek::peek (descriptor, start, headerBytes, isEnough, bytes))
+            return Outcome::fail ("cannot read " + name);
+    }
+
+    if (const auto header = WavHeader::parse (bytes.data(), bytes.size());
+        header.status == WavHeader::Status::samples)
+        return openWavSamples (header, start);
+
+    if (! start.has_value() && ! isReadableFromPipe (bytes))
+    {
+        if (auto outcome = copyToTemporaryFile(); outcome.failed())
+            return outcome;
+
+        start = 0;
+    }
+
+    return openWithLibsndfile (start.has_value());
 }
 
 juce::int64 AudioFileReader::read (float* interleaved, juce::int64 numFrames) noexcept
@@ -170,7 +348,7 @@ juce::int64 AudioFileReader::read (float* interleaved, juce::int64 numFrames) no
     framesRead += got;
 
     // A decoder (FLAC, say) that stops before the length its header gave.
-    if (got < numFrames && expectedLength >= 0 && framesRead < expectedLength)
+    if (got < numFrames && claimedLength >= 0 && framesRead < claimedLength)
         shorterThanHeader = true;
 
     return got;

@@ -14,10 +14,15 @@ namespace
         return juce::ByteOrder::littleEndianInt (bytes);
     }
 
+    void writeLittleEndian (char* bytes, juce::uint64 value, int numBytes) noexcept
+    {
+        for (int i = 0; i < numBytes; ++i)
+            bytes[i] = (char) ((value >> (8 * i)) & 0xff);
+    }
+
     void writeLittleEndian32 (char* bytes, juce::uint32 value) noexcept
     {
-        for (int i = 0; i < 4; ++i)
-            bytes[i] = (char) ((value >> (8 * i)) & 0xff);
+        writeLittleEndian (bytes, value, 4);
     }
 } // namespace
 
@@ -99,19 +104,26 @@ private:
         return size;
     }
 
-    // The RIFF size at byte 4, and the "data" chunk's size.
+    // The RIFF size at byte 4, and the "data" chunk's size; in RF64, the 64-bit sizes of its
+    // "ds64" chunk instead, which the length known in advance always fills in.
     void fillInSizes() noexcept
     {
-        if (held.size() < 12 || std::memcmp (held.data(), "RIFF", 4) != 0)
+        const auto rf64 = held.size() >= 12 && std::memcmp (held.data(), "RF64", 4) == 0;
+
+        if (held.size() < 12 || (std::memcmp (held.data(), "RIFF", 4) != 0 && ! rf64))
             return;
 
         size_t chunk = 12;
+        size_t ds64 = 0;
         juce::uint32 blockAlign = 0;
 
         while (chunk + 8 <= held.size())
         {
             const auto* id = held.data() + chunk;
             const auto size = readLittleEndian32 (id + 4);
+
+            if (std::memcmp (id, "ds64", 4) == 0 && chunk + 32 <= held.size())
+                ds64 = chunk + 8;
 
             if (std::memcmp (id, "fmt ", 4) == 0 && chunk + 22 <= held.size())
                 blockAlign = juce::ByteOrder::littleEndianShort (id + 20);
@@ -125,6 +137,19 @@ private:
                 const auto dataStart = (juce::uint64) chunk + 8;
                 const auto dataBytes =
                     (juce::uint64) juce::jmax ((juce::int64) 0, expectedFrames) * blockAlign;
+
+                if (rf64)
+                {
+                    if (ds64 > 0 && expectedFrames >= 0 && blockAlign > 0)
+                    {
+                        writeLittleEndian (held.data() + ds64, dataStart + dataBytes - 8, 8);
+                        writeLittleEndian (held.data() + ds64 + 8, dataBytes, 8);
+                        writeLittleEndian (held.data() + ds64 + 16, (juce::uint64) expectedFrames, 8);
+                    }
+
+                    return;
+                }
+
                 const auto known =
                     expectedFrames >= 0 && blockAlign > 0 && dataStart + dataBytes < unknownSize;
 
@@ -171,6 +196,21 @@ Outcome AudioFileWriter::open (OutputDestination& destination, const Settings& s
                               + " channels at " + juce::String (settings.sampleRate) + " Hz");
 
     const auto container = settings.format & SF_FORMAT_TYPEMASK;
+    const auto frameBytes = OutputLimits::bytesPerFrame (settings.format, settings.numChannels);
+    auto wavForm = OutputLimits::WavForm::plain;
+
+    if (container == SF_FORMAT_WAV)
+    {
+        wavForm = OutputLimits::wavFormFor (
+            settings.expectedLength, frameBytes, destination.isSeekable(), settings.limits);
+
+        if (wavForm != OutputLimits::WavForm::plain)
+            info.format = SF_FORMAT_RF64 | (settings.format & SF_FORMAT_SUBMASK);
+    }
+
+    if (container == SF_FORMAT_AIFF)
+        frameLimit = OutputLimits::aiffFrameLimit (frameBytes, settings.limits);
+
     // MP3 is left out: libsndfile would leave the length in its leading info frame unfinished,
     // and readers that trust it cut the audio short.
     const auto streamsByItself = container == SF_FORMAT_FLAC || container == SF_FORMAT_OGG;
@@ -190,6 +230,11 @@ Outcome AudioFileWriter::open (OutputDestination& destination, const Settings& s
     if (file == nullptr)
         return Outcome::fail ("cannot write " + outputName + ": " + describeSndfileError (nullptr));
 
+    // libsndfile turns RF64 into WAV (with a JUNK chunk where the RF64 sizes were) at the end, when
+    // the file stayed under 4 GiB.
+    if (wavForm == OutputLimits::WavForm::rf64OrPlain)
+        sf_command (file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+
     // No peak chunk in float files: keeping it costs a pass over every sample written, a stream
     // could not go back to fill it in, and its time stamp would make repeated renders differ.
     sf_command (file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
@@ -203,6 +248,18 @@ Outcome AudioFileWriter::open (OutputDestination& destination, const Settings& s
     return Outcome::ok();
 }
 
+bool AudioFileWriter::makesRoomFor (juce::int64 numFrames) noexcept
+{
+    if (frameLimit >= 0 && framesWritten + numFrames > frameLimit)
+    {
+        reachedLimit = true;
+        return false;
+    }
+
+    framesWritten += numFrames;
+    return true;
+}
+
 bool AudioFileWriter::afterWrite (bool written) noexcept
 {
     return written && (sink == nullptr || sink->startStreaming());
@@ -210,12 +267,14 @@ bool AudioFileWriter::afterWrite (bool written) noexcept
 
 bool AudioFileWriter::write (const float* interleaved, juce::int64 numFrames) noexcept
 {
-    return afterWrite (sf_writef_float (file, interleaved, (sf_count_t) numFrames) == numFrames);
+    return makesRoomFor (numFrames)
+           && afterWrite (sf_writef_float (file, interleaved, (sf_count_t) numFrames) == numFrames);
 }
 
 bool AudioFileWriter::write (const int* interleaved, juce::int64 numFrames) noexcept
 {
-    return afterWrite (sf_writef_int (file, interleaved, (sf_count_t) numFrames) == numFrames);
+    return makesRoomFor (numFrames)
+           && afterWrite (sf_writef_int (file, interleaved, (sf_count_t) numFrames) == numFrames);
 }
 
 Outcome AudioFileWriter::close()

@@ -45,10 +45,16 @@ namespace
 
     void reportFindings (const RenderOptions& options, const Renderer::Report& findings)
     {
+        const auto input =
+            options.input == "-" ? juce::String ("standard input") : "input '" + options.input + "'";
+
         if (findings.inputShorterThanHeader)
-            warn ((options.input == "-" ? juce::String ("standard input") : "input '" + options.input + "'")
-                  + " holds less audio than its header says; rendered the " + juce::String (findings.frames)
-                  + " frames it has");
+            warn (input + " holds less audio than its header says; rendered the "
+                  + juce::String (findings.frames) + " frames it has");
+
+        if (findings.inputLongerThanHeader)
+            warn (input + " holds more audio than its header says; rendered all "
+                  + juce::String (findings.frames) + " frames, to its end");
 
         if (findings.clippedSamples > 0)
         {

@@ -15,6 +15,19 @@ namespace
 
         return 80;
     }
+
+    // "1:02:03" for audio times of an hour or more, "2:03" below.
+    juce::String clockTime (double seconds)
+    {
+        const auto whole = (juce::int64) seconds;
+        const auto secondsPart = ":" + juce::String (whole % 60).paddedLeft ('0', 2);
+
+        if (whole < 3600)
+            return juce::String (whole / 60) + secondsPart;
+
+        return juce::String (whole / 3600) + ":" + juce::String (whole / 60 % 60).paddedLeft ('0', 2)
+               + secondsPart;
+    }
 } // namespace
 
 ProgressBar::ProgressBar (bool enabled)
@@ -29,12 +42,19 @@ ProgressBar::~ProgressBar()
         std::fputs ("\n", stderr);
 }
 
-juce::String ProgressBar::format (double secondsDone, double secondsTotal, int columns)
+juce::String ProgressBar::format (double secondsDone, double secondsTotal, int columns, double secondsElapsed)
 {
     const auto usable = juce::jmax (1, columns - 1);
 
     if (secondsTotal < 0.0)
-        return ("Rendering: " + juce::String (secondsDone, 1) + " s").substring (0, usable);
+    {
+        auto line = "Rendering: " + clockTime (secondsDone) + " of audio";
+
+        if (secondsElapsed > 0.0)
+            line << ", " << juce::String (secondsDone / secondsElapsed, 1) << "x real time";
+
+        return line.substring (0, usable);
+    }
 
     const auto fraction = secondsTotal > 0.0 ? juce::jlimit (0.0, 1.0, secondsDone / secondsTotal) : 1.0;
     const auto percent = juce::String ((int) (fraction * 100.0)).paddedLeft (' ', 3) + "%";
@@ -53,7 +73,10 @@ void ProgressBar::update (double secondsDone, double secondsTotal)
     if (! active)
         return;
 
-    const auto line = format (secondsDone, secondsTotal, terminalColumns());
+    const auto line = format (secondsDone,
+                              secondsTotal,
+                              terminalColumns(),
+                              (juce::Time::getMillisecondCounterHiRes() - startedAt) / 1000.0);
     const auto now = juce::Time::getMillisecondCounter();
     const auto finished = secondsTotal >= 0.0 && secondsDone >= secondsTotal;
 

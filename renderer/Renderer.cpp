@@ -5,6 +5,8 @@
 #include "renderer/OutputDestination.h"
 #include "renderer/SampleQuantiser.h"
 
+#include <sndfile.h>
+
 #include <vector>
 
 namespace
@@ -121,6 +123,23 @@ Outcome Renderer::chooseFormat (const OutputDestination& destination, const Outp
     return Outcome::ok();
 }
 
+Outcome Renderer::checkOutputFits (const OutputDestination& destination, const AudioFileReader& reader,
+                                   int encoding) const
+{
+    if ((encoding & SF_FORMAT_TYPEMASK) != SF_FORMAT_AIFF || reader.getExpectedLength() < 0)
+        return Outcome::ok();
+
+    const auto frameBytes = OutputLimits::bytesPerFrame (encoding, reader.getNumChannels());
+
+    if (reader.getExpectedLength() <= OutputLimits::aiffFrameLimit (frameBytes, settings.outputLimits))
+        return Outcome::ok();
+
+    return Outcome::usage ("output '" + destination.getPath()
+                           + "' would pass the 4 GiB that an AIFF file can hold ("
+                           + juce::File::descriptionOfSizeInBytes (reader.getExpectedLength() * frameBytes)
+                           + " of audio); " + OutputLimits::aiffAlternatives);
+}
+
 Outcome Renderer::prepareProcessor (int numChannels, double sampleRate)
 {
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -191,6 +210,11 @@ Outcome Renderer::process (AudioFileReader& reader, AudioFileWriter& writer, int
             written = writer.write (interleaved.data(), numFrames);
         }
 
+        if (! written && writer.hasReachedItsLimit())
+            return Outcome::fail ("the output reached the 4 GiB that an AIFF file can hold after "
+                                  + juce::String ((double) report.frames / sampleRate, 1) + " s of audio; "
+                                  + OutputLimits::aiffAlternatives);
+
         if (! written)
             return Outcome::fail ("error while writing the output (is the disk full, or the reader gone?)");
 
@@ -203,6 +227,11 @@ Outcome Renderer::process (AudioFileReader& reader, AudioFileWriter& writer, int
     report.clippedSamples = quantiser.getClippedSamples();
     report.peak = quantiser.getPeak();
     report.inputShorterThanHeader = reader.isShorterThanItsHeader();
+    report.inputLongerThanHeader = reader.isLongerThanItsHeader();
+
+    if (const auto error = reader.getReadError(); error.isNotEmpty())
+        return Outcome::fail (error);
+
     return Outcome::ok();
 }
 
@@ -219,7 +248,7 @@ Outcome Renderer::render (const juce::String& input, const juce::String& output,
     if (auto outcome = chooseFormat (destination, format); outcome.failed())
         return outcome;
 
-    AudioFileReader reader;
+    AudioFileReader reader (settings.inputLimits);
 
     if (auto outcome = reader.open (input); outcome.failed())
         return outcome;
@@ -228,13 +257,17 @@ Outcome Renderer::render (const juce::String& input, const juce::String& output,
         outcome.failed())
         return outcome;
 
+    const auto encoding = format->encodingFor (settings.bits, reader.getFormat());
+
+    if (auto outcome = checkOutputFits (destination, reader, encoding); outcome.failed())
+        return outcome;
+
     if (auto outcome = prepareProcessor (reader.getNumChannels(), reader.getSampleRate()); outcome.failed())
         return outcome;
 
     if (auto outcome = destination.open(); outcome.failed())
         return outcome;
 
-    const auto encoding = format->encodingFor (settings.bits, reader.getFormat());
     AudioFileWriter writer;
 
     if (auto outcome = writer.open (destination,
@@ -242,7 +275,8 @@ Outcome Renderer::render (const juce::String& input, const juce::String& output,
                                       reader.getSampleRate(),
                                       reader.getNumChannels(),
                                       settings.quality,
-                                      reader.getExpectedLength() });
+                                      reader.getExpectedLength(),
+                                      settings.outputLimits });
         outcome.failed())
         return outcome;
 

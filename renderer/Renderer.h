@@ -2,7 +2,9 @@
 
 #include "processor/PluginProcessor.h"
 #include "renderer/ExitStatus.h"
+#include "renderer/InputLengthRules.h"
 #include "renderer/OutputFormat.h"
+#include "renderer/OutputLimits.h"
 
 #include <functional>
 #include <optional>
@@ -25,6 +27,8 @@ public:
         std::optional<int> quality;
         bool dither = true;
         bool overwriteInput = false;
+        InputLengthRules::Thresholds inputLimits {};
+        OutputLimits::Thresholds outputLimits {};
     };
 
     // What a finished render found worth telling.
@@ -32,6 +36,7 @@ public:
     {
         juce::int64 frames = 0;
         bool inputShorterThanHeader = false;
+        bool inputLongerThanHeader = false;
         juce::int64 clippedSamples = 0; // counted for integer and lossy outputs
         float peak = 0.0f;
     };
@@ -46,6 +51,8 @@ public:
 
 private:
     Outcome chooseFormat (const OutputDestination& destination, const OutputFormat*& format) const;
+    Outcome checkOutputFits (const OutputDestination& destination, const AudioFileReader& reader,
+                             int encoding) const;
     Outcome prepareProcessor (int numChannels, double sampleRate);
     Outcome process (AudioFileReader& reader, AudioFileWriter& writer, int format, bool lossy,
                      const ProgressCallback& progress, Report& report);

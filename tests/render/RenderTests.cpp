@@ -265,6 +265,15 @@ TEST_F (RenderTest, ShowsProgressOnlyOnATerminalAndNotWhenQuiet)
     ASSERT_EQ (shown.exitCode, 0) << shown.standardError;
     EXPECT_TRUE (shown.standardError.contains ("100%")) << shown.standardError;
 
+    // A stream's length is not known: the audio time done and the speed instead of a percentage.
+    const auto stream = runShell ("cat " + quoteForShell (input.getFullPathName()) + " | \"$RENDER\" - "
+                                      + quoteForShell (output.getFullPathName()),
+                                  true);
+    ASSERT_EQ (stream.exitCode, 0) << stream.standardError;
+    EXPECT_TRUE (stream.standardError.contains ("Rendering: 0:00 of audio, ")) << stream.standardError;
+    EXPECT_TRUE (stream.standardError.contains ("x real time")) << stream.standardError;
+    EXPECT_FALSE (stream.standardError.contains ("%")) << stream.standardError;
+
     const auto quiet = runRenderer ({ "--quiet", input.getFullPathName(), output.getFullPathName() }, true);
     ASSERT_EQ (quiet.exitCode, 0) << quiet.standardError;
     EXPECT_TRUE (quiet.standardError.isEmpty()) << quiet.standardError;
