@@ -34,6 +34,7 @@ target_sources(DregboxVST
         processor/PluginProcessorPrepare.cpp
         processor/PluginProcessorSignalChain.cpp
         processor/PluginProcessorTone.cpp
+        processor/PluginProcessorOversampling.cpp
         processor/dsp/ToneDesign.cpp
         processor/dsp/DriveAndClip.cpp
         processor/dsp/Tone.cpp
@@ -43,6 +44,9 @@ target_sources(DregboxVST
         processor/dsp/Output.cpp
         processor/dsp/Mix.cpp
         processor/dsp/Meters.cpp
+        processor/dsp/Halfband.cpp
+        processor/dsp/OversampledTone.cpp
+        processor/dsp/OversampledSection.cpp
         editor/DregboxLookAndFeel.cpp
         editor/EditorSize.cpp
         editor/FileReplacing.cpp
