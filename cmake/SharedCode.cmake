@@ -35,6 +35,7 @@ target_sources(DregboxVST
         processor/PluginProcessorSignalChain.cpp
         processor/PluginProcessorTone.cpp
         processor/PluginProcessorOversampling.cpp
+        processor/OversamplingState.cpp
         processor/dsp/ToneDesign.cpp
         processor/dsp/DriveAndClip.cpp
         processor/dsp/Tone.cpp
