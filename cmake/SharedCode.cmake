@@ -52,6 +52,7 @@ target_sources(DregboxVST
         editor/EditorSize.cpp
         editor/FileReplacing.cpp
         editor/PluginEditor.cpp
+        editor/OversamplingMenu.cpp
         editor/PluginEditorLayout.cpp
         editor/PluginEditorPaint.cpp
         editor/Screenshot.cpp
