@@ -1,6 +1,6 @@
 #include "processor/dsp/OversampledSection.h"
 
-#include "processor/dsp/VectorTanh.h"
+#include "processor/dsp/Branchless.h"
 
 #include <algorithm>
 
@@ -223,7 +223,10 @@ namespace dregbox::dsp
         const Channels topChannels { { top[0].data() + topPad, top[1].data() + topPad }, dryInOut.count };
         clip (topChannels, numTop);
         tone.process (topChannels, numTop);
-        crush (topChannels, crushSteps != nullptr ? rows[crushRow].data() : nullptr, numTop);
+
+        if (crushSteps != nullptr)
+            for (size_t ch = 0; ch < (size_t) topChannels.count; ++ch)
+                crushInPlace (topChannels.data[ch], rows[crushRow].data(), numTop);
 
         for (size_t ch = 0; ch < (size_t) dryInOut.count; ++ch)
         {

@@ -56,8 +56,7 @@ namespace dregbox::dsp
         for (size_t band = 0; band < bands.size(); ++band)
             design (band);
 
-        clear (0);
-        clear (1);
+        histories.fill ({});
     }
 
     void OversampledTone::setGains (float bassDb, float midDb, float trebleDb) noexcept
@@ -84,34 +83,45 @@ namespace dregbox::dsp
 
     void OversampledTone::clear (size_t channel) noexcept
     {
-        histories[channel].fill ({});
+        for (auto& h : histories)
+        {
+            h.s1[channel] = 0.0;
+            h.s2[channel] = 0.0;
+        }
     }
 
-    // Transposed direct form II, samples outside and channels inside, as at the base rate.
+    // Transposed direct form II over both channels at once; a mono chunk runs silence beside it.
     void OversampledTone::process (const Channels& wet, int numSamples) noexcept
     {
+        if (wet.count == 0)
+            return;
+
+        auto* left = wet.data[0];
+        auto* right = wet.count > 1 ? wet.data[1] : nullptr;
+
         for (int i = 0; i < numSamples; ++i)
         {
-            for (size_t ch = 0; ch < (size_t) wet.count; ++ch)
+            ChannelPair value { (double) left[i], right != nullptr ? (double) right[i] : 0.0 };
+
+            for (size_t band = 0; band < bands.size(); ++band)
             {
-                auto value = (double) wet.data[ch][i];
-
-                for (size_t band = 0; band < bands.size(); ++band)
-                {
-                    const auto& f = bands[band];
-                    auto& h = histories[ch][band];
-                    const auto out = f.b0 * value + h.s1;
-                    h.s1 = f.b1 * value - f.a1 * out + h.s2;
-                    h.s2 = f.b2 * value - f.a2 * out;
-                    value = out;
-                }
-
-                wet.data[ch][i] = (float) value;
-
-                // A bad value would otherwise stay in the histories and silence the channel for good.
-                if (! std::isfinite (value))
-                    clear (ch);
+                const auto& f = bands[band];
+                auto& h = histories[band];
+                const auto out = f.b0 * value + h.s1;
+                h.s1 = f.b1 * value - f.a1 * out + h.s2;
+                h.s2 = f.b2 * value - f.a2 * out;
+                value = out;
             }
+
+            left[i] = (float) value[0];
+
+            if (right != nullptr)
+                right[i] = (float) value[1];
+
+            // A bad value would otherwise stay in the histories and silence the channel for good.
+            for (size_t ch = 0; ch < 2; ++ch)
+                if (! std::isfinite (value[ch]))
+                    clear (ch);
         }
     }
 } // namespace dregbox::dsp

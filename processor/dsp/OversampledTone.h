@@ -27,9 +27,12 @@ namespace dregbox::dsp
             double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
         };
 
+        // Both channels side by side, so that each step of a band is one instruction for the two.
+        using ChannelPair = double __attribute__ ((vector_size (16)));
+
         struct History
         {
-            double s1 = 0.0, s2 = 0.0;
+            ChannelPair s1 {}, s2 {};
         };
 
         void design (size_t band) noexcept;
@@ -38,6 +41,6 @@ namespace dregbox::dsp
         double rate = 44100.0;
         std::array<float, 3> gains { 0.0f, 0.0f, 0.0f };
         std::array<Biquad, 3> bands;
-        std::array<std::array<History, 3>, 2> histories;
+        std::array<History, 3> histories;
     };
 } // namespace dregbox::dsp

@@ -1,6 +1,6 @@
 #include "OversamplingTestSupport.h"
 
-#include "processor/dsp/VectorTanh.h"
+#include "processor/dsp/Branchless.h"
 
 #include <gtest/gtest.h>
 
@@ -282,4 +282,34 @@ TEST (Oversampling, VectorTanhIsWithinItsStatedError)
 
     std::cout << "vector tanh: largest relative error " << worst << "\n";
     EXPECT_LT (worst, 4.0e-7);
+}
+
+// The oversampled crush rounds as the base rate's does, steps of 0 leaving a sample alone.
+TEST (Oversampling, VectorCrushRoundsAsTheBaseRateCrush)
+{
+    juce::Random random (7);
+    std::vector<float> values, steps;
+
+    for (int i = 0; i < 200000; ++i)
+    {
+        values.push_back ((random.nextFloat() * 2.0f - 1.0f) * (i % 3 == 0 ? 1.0e7f : 1.5f));
+        steps.push_back (i % 11 == 0 ? 0.0f : std::exp2 (15.0f - 14.0f * random.nextFloat()));
+    }
+
+    // Exact halves, both signs.
+    for (const auto half : { 0.5f, 1.5f, -0.5f, -2.5f, 0.49999997f, -0.49999997f })
+    {
+        values.push_back (half / 256.0f);
+        steps.push_back (256.0f);
+    }
+
+    auto expected = values;
+    const dregbox::dsp::Channels channel { { expected.data(), nullptr }, 1 };
+    dregbox::dsp::crush (channel, steps.data(), (int) expected.size());
+
+    auto results = values;
+    dregbox::dsp::crushInPlace (results.data(), steps.data(), (int) results.size());
+
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ (results[i], expected[i]) << values[i] << " in steps of 1/" << steps[i];
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
-// tanh over an array, written so that the compiler vectorises the loop (plain SSE2 on x86-64): no
-// library call and no branch. Its largest relative error against the exact tanh is below 4e-7
-// (tests/processor/OversamplingTests.cpp measures it). For the oversampled clipper only: the base
-// rate clipper keeps the library's tanh.
+// The oversampled section's tanh and crush over arrays, written so that the compiler vectorises the
+// loops (plain SSE2 on x86-64): no library call and no branch. The base rate keeps its own stages.
 namespace dregbox::dsp
 {
-    namespace vectortanh
+    // Helpers for loops that must stay free of branches to vectorise.
+    namespace branchless
     {
         inline float fromBits (std::uint32_t bits) noexcept
         {
@@ -33,17 +33,20 @@ namespace dregbox::dsp
             return fromBits ((toBits (whenTrue) & mask) | (toBits (whenFalse) & ~mask));
         }
 
+    } // namespace branchless
+
+    // Its largest relative error against the exact tanh is below 4e-7 (the oversampling tests
+    // measure it).
+    inline void tanhInPlace (float* values, int numValues) noexcept
+    {
+        using namespace branchless;
+
         // From here on the float nearest to tanh is 1.
-        inline constexpr float saturatesFrom = 10.0f;
+        constexpr float saturatesFrom = 10.0f;
 
         // Below this the odd Taylor series is used, above it (1 - e) / (1 + e) with e = exp (-2|x|),
         // whose cancellation grows towards zero.
-        inline constexpr float seriesBelow = 0.5f;
-    } // namespace vectortanh
-
-    inline void tanhInPlace (float* values, int numValues) noexcept
-    {
-        using namespace vectortanh;
+        constexpr float seriesBelow = 0.5f;
 
         constexpr float minusTwoLog2e = -2.8853900817779268f;
         constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to a whole number
@@ -99,6 +102,27 @@ namespace dregbox::dsp
 
             const auto magnitude = select (a < seriesBelow, series, fromExp);
             values[i] = fromBits (toBits (magnitude) | (toBits (x) & 0x80000000u));
+        }
+    }
+
+    // Rounds each value to the nearest multiple of 1 / steps, halves away from zero, where steps is
+    // not 0, as the base rate's crush does.
+    inline void crushInPlace (float* values, const float* steps, int numValues) noexcept
+    {
+        using namespace branchless;
+
+        constexpr float firstUnitSpacing = 8388608.0f; // 2^23: from here up every float is whole
+
+        for (int i = 0; i < numValues; ++i)
+        {
+            const auto scaled = values[i] * steps[i];
+            const auto hasFraction = std::abs (scaled) < firstUnitSpacing;
+            const auto whole = (float) (std::int32_t) select (hasFraction, scaled, 0.0f);
+            const auto fraction = scaled - whole;
+            const auto rounded =
+                whole + select (fraction >= 0.5f, 1.0f, 0.0f) - select (fraction <= -0.5f, 1.0f, 0.0f);
+            const auto crushed = select (hasFraction, rounded, scaled) / steps[i];
+            values[i] = select (steps[i] != 0.0f, crushed, values[i]);
         }
     }
 } // namespace dregbox::dsp
