@@ -47,10 +47,12 @@ namespace
         juce::AudioBuffer<float> source;
     };
 
-    void runBlocks (benchmark::State& state, int presetId, int numChannels, bool automate)
+    void runBlocks (benchmark::State& state, int presetId, int numChannels, bool automate,
+                    int oversampling = 1)
     {
         DregboxVSTAudioProcessor processor;
         processor.applyPreset (presetId);
+        processor.setOversampling (oversampling, DregboxVSTAudioProcessor::sameAsLive);
         processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
@@ -138,6 +140,16 @@ namespace
                 "preset02EveryStage / referencePreset02", "preset02EveryStage", "referencePreset02", 0.45);
             printRatio ("automation / preset02EveryStage", "automation", "preset02EveryStage", 1.5);
             printRatio ("monoDefault / defaultPreset", "monoDefault", "defaultPreset", 0.55);
+
+            for (const auto& [preset, base] :
+                 { std::pair<std::string, std::string> { "default", "defaultPreset" },
+                   { "preset02", "preset02EveryStage" } })
+                for (const auto& [factor, target] :
+                     { std::pair<int, double> { 2, 0.0 }, { 4, 2.5 }, { 8, 4.0 } })
+                {
+                    const auto name = "oversampled/" + preset + "At" + std::to_string (factor) + "x";
+                    printRatio ((name + " / " + base).c_str(), name, base, target);
+                }
         }
 
     private:
@@ -150,10 +162,11 @@ namespace
             if (top == perFrame.end() || bottom == perFrame.end() || bottom->second <= 0.0)
                 return;
 
-            std::printf ("  %-42s %6.3f  (<= %.2f)  %7.1f ns / %7.1f ns\n",
+            const auto targetText = target > 0.0 ? "(<= " + juce::String (target, 2) + ")" : juce::String();
+            std::printf ("  %-48s %6.3f  %-9s  %7.1f ns / %7.1f ns\n",
                          label,
                          top->second / bottom->second,
-                         target,
+                         targetText.toRawUTF8(),
                          top->second * 1.0e9,
                          bottom->second * 1.0e9);
         }
@@ -183,6 +196,11 @@ static void monoDefault (benchmark::State& state)
 {
     runBlocks (state, 1, 1, false);
 }
+// Drive and clip, tone and crush oversampled; compared with the same preset at 1x in the ratios.
+static void oversampled (benchmark::State& state, int presetId, int factor)
+{
+    runBlocks (state, presetId, 2, false, factor);
+}
 static void referenceDefault (benchmark::State& state)
 {
     runReference (state, 1);
@@ -197,6 +215,12 @@ BENCHMARK (preset02EveryStage);
 BENCHMARK (preset08);
 BENCHMARK (automation);
 BENCHMARK (monoDefault);
+BENCHMARK_CAPTURE (oversampled, defaultAt2x, 1, 2);
+BENCHMARK_CAPTURE (oversampled, defaultAt4x, 1, 4);
+BENCHMARK_CAPTURE (oversampled, defaultAt8x, 1, 8);
+BENCHMARK_CAPTURE (oversampled, preset02At2x, 2, 2);
+BENCHMARK_CAPTURE (oversampled, preset02At4x, 2, 4);
+BENCHMARK_CAPTURE (oversampled, preset02At8x, 2, 8);
 BENCHMARK (referenceDefault);
 BENCHMARK (referencePreset02);
 

@@ -34,6 +34,8 @@ target_sources(DregboxVST
         processor/PluginProcessorPrepare.cpp
         processor/PluginProcessorSignalChain.cpp
         processor/PluginProcessorTone.cpp
+        processor/PluginProcessorOversampling.cpp
+        processor/OversamplingState.cpp
         processor/dsp/ToneDesign.cpp
         processor/dsp/DriveAndClip.cpp
         processor/dsp/Tone.cpp
@@ -43,10 +45,14 @@ target_sources(DregboxVST
         processor/dsp/Output.cpp
         processor/dsp/Mix.cpp
         processor/dsp/Meters.cpp
+        processor/dsp/Halfband.cpp
+        processor/dsp/OversampledTone.cpp
+        processor/dsp/OversampledSection.cpp
         editor/DregboxLookAndFeel.cpp
         editor/EditorSize.cpp
         editor/FileReplacing.cpp
         editor/PluginEditor.cpp
+        editor/OversamplingMenu.cpp
         editor/PluginEditorLayout.cpp
         editor/PluginEditorPaint.cpp
         editor/Screenshot.cpp

@@ -3,6 +3,7 @@
 #include "DregboxBinaryData.h"
 #include "editor/EditorSize.h"
 #include "editor/Fonts.h"
+#include "editor/OversamplingMenu.h"
 #include "editor/Palette.h"
 
 namespace editorsize = dregbox::editorsize;
@@ -178,6 +179,7 @@ juce::PopupMenu DregboxVSTAudioProcessorEditor::createSizeMenu()
     juce::PopupMenu menu;
     menu.setLookAndFeel (&customLookAndFeel);
     menu.addSubMenu ("Size", sizes);
+    oversamplingmenu::addTo (menu, audioProcessor, *this);
     return menu;
 }
 

@@ -4,6 +4,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "processor/dsp/OversampledSection.h"
 #include "processor/dsp/Stages.h"
 
 #include <array>
@@ -76,6 +77,15 @@ public:
     // call the generator keeps the seed it drew from the system at construction.
     void setNoiseSeed (juce::int64 seed) noexcept;
 
+    // Oversampling of drive and clip, tone and crush: the factor while playing (1, 2, 4, 8 or 16)
+    // and the one for offline renders (the same values, or sameAsLive). Not host parameters: they
+    // are saved in the state, and a change marks the host's project as changed. The latency shown
+    // to the host is the larger of the two factors' (see oversamplingLatency). Message thread.
+    static constexpr int sameAsLive = 0;
+    void setOversampling (int liveFactor, int offlineFactor);
+    int getLiveOversampling() const noexcept;
+    int getOfflineOversampling() const noexcept;
+
     // The XML held by a saved-state blob, or null when setStateInformation would ignore the blob.
     static std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 
@@ -95,6 +105,17 @@ private:
     // Advances the smoothers, the oscillator and, while noise is on, the noise generator by one
     // chunk, and returns every stage's per-sample factors for it.
     dregbox::dsp::ChunkFactors takeChunkFactors (int numChannels, int numSamples) noexcept;
+
+    // Stores both oversampling factors and tells the host the latency; with notifyHost, also that
+    // the project changed. Ignores values that are not factors.
+    void applyOversampling (int liveFactor, int offlineFactor, bool notifyHost);
+
+    // The factor for this block, by whether the host renders offline.
+    int oversamplingFactorForBlock() const noexcept;
+
+    // The latency of the larger of the live and offline factors, in samples: a host reads it before
+    // a bounce, so it stays the same when rendering switches to offline.
+    int oversamplingLatency() const noexcept;
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Filter = juce::dsp::IIR::Filter<float>;
@@ -132,6 +153,12 @@ private:
     float lastTrebleGain = -999.0f;
 
     dregbox::dsp::ChainScratch chainScratch;
+
+    dregbox::dsp::OversampledSection oversampledSection;
+
+    // The live factor in the low byte and the offline one in the next, so that a block never sees
+    // one of a pair of changes without the other.
+    std::atomic<int> oversamplingChoice { 1 };
 
 public:
     // Decaying block peaks (linear, 0 to 1.2) for the editor's meter and lamp.

@@ -48,6 +48,8 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     wobblePhase = 0.0;
 
+    oversampledSection.prepare (sampleRate);
+
     chainScratch.allocate (
         juce::jlimit (dsp::minChunkSamples, dsp::maxChunkSamples, maximumExpectedSamplesPerBlock));
 

@@ -15,6 +15,7 @@ void DregboxVSTAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         smoother->setTargetValue (value);
 
     updateFilterCoefficients (parameterValue ("bass"), parameterValue ("mid"), parameterValue ("treble"));
+    oversampledSection.select (oversamplingFactorForBlock(), oversamplingLatency());
 
     const auto numChannels = juce::jmin (buffer.getNumChannels(), 2);
     dsp::BlockPeaks peaks;
@@ -31,14 +32,23 @@ void DregboxVSTAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
             { chainScratch[dsp::ChainScratch::wet0], chainScratch[dsp::ChainScratch::wet1] }, numChannels
         };
 
-        dsp::driveAndClip (samples, wet, factors.drive, chainScratch[dsp::ChainScratch::clipped], length);
-        dsp::tone (lowShelfFilters, midPeakFilters, highShelfFilters, wet, length);
-        dsp::crush (wet, factors.crushSteps, length);
+        if (oversampledSection.isOversampling())
+        {
+            oversampledSection.process (samples, wet, factors.drive, factors.crushSteps, length);
+        }
+        else
+        {
+            dsp::driveAndClip (samples, wet, factors.drive, chainScratch[dsp::ChainScratch::clipped], length);
+            dsp::tone (lowShelfFilters, midPeakFilters, highShelfFilters, wet, length);
+            dsp::crush (wet, factors.crushSteps, length);
+        }
+
         dsp::addNoise (wet, factors.noise, length);
         dsp::wobbleDelay (wobbleDelayLines, wet, factors.wobble, length);
         dsp::applyOutputGain (wet, factors.outputGain, length);
         dsp::mix (samples, wet, factors.mix, length);
         dsp::measurePeaks (samples, wet, length, peaks);
+        oversampledSection.padLatency (samples, length);
     }
 
     dsp::publishPeaks (peaks, outputPeak, dirtPeak);

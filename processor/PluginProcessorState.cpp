@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/NumberReading.h"
+#include "processor/OversamplingState.h"
 #include "processor/StateGate.h"
 
 #include <algorithm>
@@ -81,7 +82,10 @@ void DregboxVSTAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto state = parameters.copyState();
 
     if (const auto xml = state.createXml())
+    {
+        OversamplingState::append (*xml, { getLiveOversampling(), getOfflineOversampling() });
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> DregboxVSTAudioProcessor::readStateXml (const void* data, int sizeInBytes)
@@ -94,7 +98,8 @@ std::unique_ptr<juce::XmlElement> DregboxVSTAudioProcessor::readStateXml (const 
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text->data(), (int) text->size()));
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS"))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS")
+        || ! OversamplingState::admits (*xml))
         return nullptr;
 
     return xml;
@@ -106,6 +111,10 @@ void DregboxVSTAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     if (xml == nullptr)
         return;
+
+    // The oversampling settings live in the processor, not in the parameters' tree.
+    const auto oversampling = OversamplingState::read (*xml);
+    xml->deleteAllChildElementsWithTagName (OversamplingState::tagName);
 
     auto newState = juce::ValueTree::fromXml (*xml);
 
@@ -139,5 +148,9 @@ void DregboxVSTAudioProcessor::setStateInformation (const void* data, int sizeIn
         return;
 
     parameters.replaceState (newState);
+
+    if (oversampling.has_value())
+        applyOversampling (oversampling->live, oversampling->offline, false);
+
     announceParameterValuesToLv2Host();
 }

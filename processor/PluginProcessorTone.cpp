@@ -9,4 +9,5 @@ void DregboxVSTAudioProcessor::updateFilterCoefficients (float bassGain, float m
     dsp::updateBand (lowShelfFilters, lastBassGain, bassGain, dsp::bassBand, currentSampleRate);
     dsp::updateBand (midPeakFilters, lastMidGain, midGain, dsp::midBand, currentSampleRate);
     dsp::updateBand (highShelfFilters, lastTrebleGain, trebleGain, dsp::trebleBand, currentSampleRate);
+    oversampledSection.setToneGains (bassGain, midGain, trebleGain);
 }

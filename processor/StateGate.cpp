@@ -351,4 +351,13 @@ namespace StateGate
     {
         return isCleanUtf8 (text) && Scanner (text).document();
     }
+
+    bool admitsOversamplingFactor (std::string_view text) noexcept
+    {
+        for (const auto* factor : { "1", "2", "4", "8", "16" })
+            if (text == factor)
+                return true;
+
+        return false;
+    }
 } // namespace StateGate

@@ -15,4 +15,8 @@ namespace StateGate
     // with a matching tag or "/>". References are the five predefined entities and complete
     // numeric character references. No DOCTYPE, comment, CDATA or other processing instruction.
     bool admits (std::string_view text) noexcept;
+
+    // True for an oversampling factor as the processor writes it: exactly "1", "2", "4", "8" or
+    // "16", no sign, space, leading zero or decimal point.
+    bool admitsOversamplingFactor (std::string_view text) noexcept;
 } // namespace StateGate

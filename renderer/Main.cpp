@@ -40,6 +40,9 @@ namespace
         if (options.seed.has_value())
             processor.setNoiseSeed (*options.seed);
 
+        if (options.oversampling.has_value())
+            processor.setOversampling (processor.getLiveOversampling(), *options.oversampling);
+
         return Outcome::ok();
     }
 

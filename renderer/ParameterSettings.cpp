@@ -206,6 +206,8 @@ namespace ParameterSettings
                  << "\n";
         }
 
+        text << "\nNot a parameter: --oversampling 1|2|4|8|16 runs drive, clip, tone and crush at that many\n"
+                "times the rate (default: the state's offline setting, else 1).\n";
         return text;
     }
 } // namespace ParameterSettings

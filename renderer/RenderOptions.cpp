@@ -1,5 +1,7 @@
 #include "renderer/RenderOptions.h"
 
+#include "processor/dsp/OversampledSection.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -131,6 +133,20 @@ juce::Result parseCommandLine (const juce::StringArray& arguments, RenderOptions
                 && (result = parseBoundedInteger (argument, value, 1, 65536, blockSize)).wasOk())
                 options.blockSize = (int) blockSize;
         }
+        else if (argument == "--oversampling")
+        {
+            juce::int64 factor = 0;
+
+            if ((result = takesValue (value)).wasOk())
+            {
+                if (parseInteger (value, factor) && factor >= 1 && factor <= 16
+                    && dregbox::dsp::OversampledSection::isFactor ((int) factor))
+                    options.oversampling = (int) factor;
+                else
+                    result =
+                        juce::Result::fail ("--oversampling must be 1, 2, 4, 8 or 16, not '" + value + "'");
+            }
+        }
         else if (argument == "--bits")
         {
             juce::int64 bits = 0;
@@ -246,6 +262,9 @@ juce::String getUsageText()
            "  --set ID=VALUE    set one parameter in its own units, e.g. drive=18 or highGain=on;\n"
            "                    repeatable and applied last (see --list-params)\n"
            "  --save-state FILE write the resulting state, for the app's \"Load a saved state...\"\n"
+           "  --oversampling N  run drive, clip, tone and crush at N times the rate: 1 (off), 2, 4, 8\n"
+           "                    or 16 (default: the state's offline setting, else 1); saved as the\n"
+           "                    offline setting; the output stays aligned with the input\n"
            "  --type NAME       output format: "
            + OutputFormat::listNames()
            + "\n"

@@ -35,6 +35,8 @@ struct RenderOptions
     bool dither = true;
     bool overwriteInput = false;
 
+    std::optional<int> oversampling; // --oversampling: the offline factor, over the state's
+
     int blockSize = 512;
     std::optional<juce::int64> seed;
     bool quiet = false;

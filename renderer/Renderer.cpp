@@ -151,6 +151,8 @@ Outcome Renderer::prepareProcessor (int numChannels, double sampleRate)
     if (! processor.setBusesLayout (layout))
         return Outcome::fail ("the effect refused a " + set.getDescription() + " layout");
 
+    // A render is offline, so the effect runs at its offline oversampling factor.
+    processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (sampleRate, settings.blockSize);
     processor.prepareToPlay (sampleRate, settings.blockSize);
     return Outcome::ok();
@@ -173,9 +175,23 @@ Outcome Renderer::process (AudioFileReader& reader, AudioFileWriter& writer, int
     juce::MidiBuffer midi;
     SampleQuantiser quantiser (bits, settings.dither);
 
+    // The effect's latency is compensated: its first that many output frames are dropped, and as
+    // many frames of silence follow the input, so the output has the input's length and timing.
+    auto framesToDrop = processor.getLatencySamples();
+    auto silenceToAppend = framesToDrop;
+    auto inputEnded = false;
+
     for (;;)
     {
-        const auto numFrames = readChunk (reader, interleaved.data(), chunkFrames, numChannels);
+        auto numFrames = inputEnded ? 0 : readChunk (reader, interleaved.data(), chunkFrames, numChannels);
+        inputEnded = numFrames == 0;
+
+        if (inputEnded && silenceToAppend > 0)
+        {
+            numFrames = juce::jmin (chunkFrames, silenceToAppend);
+            silenceToAppend -= numFrames;
+            std::fill_n (interleaved.data(), (size_t) numFrames * (size_t) numChannels, 0.0f);
+        }
 
         if (numFrames == 0)
             break;
@@ -194,20 +210,28 @@ Outcome Renderer::process (AudioFileReader& reader, AudioFileWriter& writer, int
             interleave (block, frames, block.getNumSamples());
         }
 
+        const auto dropped = juce::jmin (framesToDrop, numFrames);
+        framesToDrop -= dropped;
+        numFrames -= dropped;
+
+        if (numFrames == 0)
+            continue;
+
+        const auto* kept = interleaved.data() + (size_t) dropped * (size_t) numChannels;
         const auto numSamples = (size_t) numFrames * (size_t) numChannels;
         bool written = false;
 
         if (bits > 0)
         {
-            quantiser.quantise (interleaved.data(), integers.data(), numSamples);
+            quantiser.quantise (kept, integers.data(), numSamples);
             written = writer.write (integers.data(), numFrames);
         }
         else
         {
             if (lossy)
-                quantiser.measure (interleaved.data(), numSamples);
+                quantiser.measure (kept, numSamples);
 
-            written = writer.write (interleaved.data(), numFrames);
+            written = writer.write (kept, numFrames);
         }
 
         if (! written && writer.hasReachedItsLimit())

@@ -6,9 +6,6 @@ namespace dregbox::dsp
 {
     namespace
     {
-        constexpr float shelfQ = 0.707f;
-        constexpr float bellQ = 0.8f;
-
         // Below Nyquist with a margin, so that every band stays stable at low sample rates; from
         // 22,050 Hz up no band reaches it.
         constexpr float maxFrequencyPerSampleRate = 0.45f;

@@ -10,6 +10,10 @@ namespace dregbox::dsp
 {
     using BiquadDesign = std::array<float, 6>;
 
+    // The bands' Q: the shelves take 0.707 exactly, not 1 / sqrt (2).
+    inline constexpr float shelfQ = 0.707f;
+    inline constexpr float bellQ = 0.8f;
+
     struct ToneBand
     {
         float frequency;

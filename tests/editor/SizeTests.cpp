@@ -83,7 +83,6 @@ TEST_F (EditorFixture, SizeMenuOffersTheFiveSizesAndTicksTheCurrentOne)
 
     EXPECT_EQ (texts, juce::StringArray ({ "75 %", "100 %", "125 %", "150 %", "200 %" }));
     EXPECT_EQ (ticked, juce::StringArray ("125 %"));
-    EXPECT_FALSE (top.next());
 
     ASSERT_NE (chooseSmallest, nullptr);
     chooseSmallest();

@@ -136,3 +136,38 @@ TEST (AudioThreadAllocation, BlocksLongerThanPreparedAllocateNothing)
     processor.processBlock (buffer, midi);
     EXPECT_EQ (counter.count(), 0);
 }
+
+// Every factor is prepared up front: switching between them, live or offline, allocates nothing in
+// processBlock. Only the blocks are counted; the switches are made between them, as the editor
+// makes them on the message thread.
+TEST (AudioThreadAllocation, ChangingTheOversamplingFactorAllocatesNothing)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    DregboxVSTAudioProcessor processor;
+    processor.applyPreset (2);
+    processor.prepareToPlay (48000.0, blockSize);
+
+    const int liveFactors[] = { 2, 16, 1, 8, 4, 16, 2, 1 };
+    int allocationsInBlocks = 0;
+
+    for (int b = 0; b < 48; ++b)
+    {
+        processor.setOversampling (liveFactors[(b / 3) % 8], b % 5 == 0 ? 16 : 0);
+        processor.setNonRealtime (b % 7 == 3);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, 0.6f * std::sin (0.05f * (float) (b * blockSize + i) + (float) ch));
+
+        if (b == 30)
+            processor.setParameterValue ("bass", 7.0f);
+
+        AllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        allocationsInBlocks += counter.count();
+    }
+
+    EXPECT_EQ (allocationsInBlocks, 0);
+}
