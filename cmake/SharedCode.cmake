@@ -45,7 +45,7 @@ target_sources(DregboxVST
         processor/dsp/Meters.cpp
         editor/DregboxLookAndFeel.cpp
         editor/EditorSize.cpp
-        editor/FileReplacing.cpp
+        processor/FileReplacing.cpp
         editor/PluginEditor.cpp
         editor/PluginEditorLayout.cpp
         editor/PluginEditorPaint.cpp
