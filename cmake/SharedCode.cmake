@@ -28,6 +28,9 @@ target_sources(DregboxVST
         processor/PluginProcessor.cpp
         processor/PluginProcessorParameters.cpp
         processor/PluginProcessorPresets.cpp
+        processor/PresetLibrary.cpp
+        processor/UserPresets.cpp
+        processor/EditHistory.cpp
         processor/PluginProcessorState.cpp
         processor/NumberReading.cpp
         processor/StateGate.cpp

@@ -139,5 +139,8 @@ void DregboxVSTAudioProcessor::setStateInformation (const void* data, int sizeIn
         return;
 
     parameters.replaceState (newState);
+
+    // A loaded state is a sound of its own, whatever preset was chosen before it.
+    history.forgetChosenPreset();
     announceParameterValuesToLv2Host();
 }
