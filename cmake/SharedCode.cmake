@@ -49,7 +49,11 @@ target_sources(DregboxVST
         editor/DregboxLookAndFeel.cpp
         editor/EditorSize.cpp
         processor/FileReplacing.cpp
+        editor/Knob.cpp
         editor/PluginEditor.cpp
+        editor/PluginEditorKeyboard.cpp
+        editor/PluginEditorMenu.cpp
+        editor/PluginEditorPresets.cpp
         editor/PluginEditorLayout.cpp
         editor/PluginEditorPaint.cpp
         editor/Screenshot.cpp

@@ -63,10 +63,13 @@ TEST_F (EditorFixture, SizeMenuOffersTheFiveSizesAndTicksTheCurrentOne)
     auto& editor = openEditor();
     Access::chooseSize (editor, 125);
 
+    // The panel's menu holds other commands too; "Size" is one submenu among them.
     const auto menu = Access::sizeMenu (editor);
     juce::PopupMenu::MenuItemIterator top (menu);
-    ASSERT_TRUE (top.next());
-    EXPECT_EQ (top.getItem().text, "Size");
+    while (top.next() && top.getItem().text != "Size")
+    {
+    }
+    ASSERT_EQ (top.getItem().text, "Size");
     ASSERT_NE (top.getItem().subMenu, nullptr);
 
     juce::StringArray texts, ticked;
@@ -82,7 +85,6 @@ TEST_F (EditorFixture, SizeMenuOffersTheFiveSizesAndTicksTheCurrentOne)
 
     EXPECT_EQ (texts, juce::StringArray ({ "75 %", "100 %", "125 %", "150 %", "200 %" }));
     EXPECT_EQ (ticked, juce::StringArray ("125 %"));
-    EXPECT_FALSE (top.next());
 
     ASSERT_NE (chooseSmallest, nullptr);
     chooseSmallest();
