@@ -62,7 +62,6 @@ DregboxVSTAudioProcessorEditor::DregboxVSTAudioProcessorEditor (DregboxVSTAudioP
     setLookAndFeel (&customLookAndFeel);
 
     refreshPresetList();
-    showPresetRow();
 
     // A click on the switch reaches the parameter as one change gesture; a value set by the host or
     // by undo comes without one.

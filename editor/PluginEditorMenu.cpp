@@ -48,6 +48,37 @@ namespace
                                                         onConfirm();
                                                 }));
     }
+    // Asks for a preset name, explains a name that cannot be used, and asks before replacing
+    // another preset of that name; then passes the name on. The unchanged name (a rename's old
+    // one) is no change at all.
+    void askForPresetName (juce::Component& owner, const juce::String& title, const juce::String& initialName,
+                           const juce::String& unchangedName, const juce::String& failureTitle,
+                           std::function<void (const juce::String&)> useName)
+    {
+        const juce::Component::SafePointer<juce::Component> safe (&owner);
+
+        askForName (owner,
+                    title,
+                    initialName,
+                    title.upToFirstOccurrenceOf (" ", false, false),
+                    [safe, unchangedName, failureTitle, useName] (const juce::String& name)
+                    {
+                        if (safe == nullptr || (unchangedName.isNotEmpty() && name.trim() == unchangedName))
+                            return;
+
+                        if (const auto problem = UserPresets::nameProblem (name); problem.isNotEmpty())
+                            return tellProblem (*safe, failureTitle, problem);
+
+                        if (! UserPresets::exists (UserPresets::folder(), name))
+                            return useName (name);
+
+                        askToConfirm (*safe,
+                                      "Replace preset",
+                                      "A preset named \"" + name.trim() + "\" already exists. Replace it?",
+                                      "Replace",
+                                      [useName, name] { useName (name); });
+                    });
+    }
 } // namespace
 
 void DregboxVSTAudioProcessorEditor::addEditingItems (juce::PopupMenu& menu)
@@ -110,31 +141,16 @@ void DregboxVSTAudioProcessorEditor::askToSavePreset()
     const auto* current = shownUserPreset();
     const juce::Component::SafePointer<DregboxVSTAudioProcessorEditor> safe (this);
 
-    askForName (*this,
-                "Save preset",
-                current != nullptr ? current->name : juce::String(),
-                "Save",
-                [safe] (const juce::String& name)
-                {
-                    if (safe == nullptr)
-                        return;
-
-                    if (const auto problem = UserPresets::nameProblem (name); problem.isNotEmpty())
-                        return tellProblem (*safe, "The preset was not saved", problem);
-
-                    if (! UserPresets::exists (UserPresets::folder(), name))
-                        return safe->savePreset (name);
-
-                    askToConfirm (*safe,
-                                  "Replace preset",
-                                  "A preset named \"" + name.trim() + "\" already exists. Replace it?",
-                                  "Replace",
-                                  [safe, name]
-                                  {
-                                      if (safe != nullptr)
-                                          safe->savePreset (name);
-                                  });
-                });
+    askForPresetName (*this,
+                      "Save preset",
+                      current != nullptr ? current->name : juce::String(),
+                      {},
+                      "The preset was not saved",
+                      [safe] (const juce::String& name)
+                      {
+                          if (safe != nullptr)
+                              safe->savePreset (name);
+                      });
 }
 
 void DregboxVSTAudioProcessorEditor::askToRenamePreset()
@@ -147,31 +163,16 @@ void DregboxVSTAudioProcessorEditor::askToRenamePreset()
     const auto oldName = current->name;
     const juce::Component::SafePointer<DregboxVSTAudioProcessorEditor> safe (this);
 
-    askForName (*this,
-                "Rename preset",
-                oldName,
-                "Rename",
-                [safe, oldName] (const juce::String& newName)
-                {
-                    if (safe == nullptr || newName.trim() == oldName)
-                        return;
-
-                    if (const auto problem = UserPresets::nameProblem (newName); problem.isNotEmpty())
-                        return tellProblem (*safe, "The preset was not renamed", problem);
-
-                    if (! UserPresets::exists (UserPresets::folder(), newName))
-                        return safe->renamePreset (oldName, newName);
-
-                    askToConfirm (*safe,
-                                  "Replace preset",
-                                  "A preset named \"" + newName.trim() + "\" already exists. Replace it?",
-                                  "Replace",
-                                  [safe, oldName, newName]
-                                  {
-                                      if (safe != nullptr)
-                                          safe->renamePreset (oldName, newName);
-                                  });
-                });
+    askForPresetName (*this,
+                      "Rename preset",
+                      oldName,
+                      oldName,
+                      "The preset was not renamed",
+                      [safe, oldName] (const juce::String& newName)
+                      {
+                          if (safe != nullptr)
+                              safe->renamePreset (oldName, newName);
+                      });
 }
 
 void DregboxVSTAudioProcessorEditor::askToDeletePreset()
