@@ -76,66 +76,51 @@ private:
         }
     }
 
-    DregboxVSTAudioProcessor* processor() const
-    {
-        return dynamic_cast<DregboxVSTAudioProcessor*> (getAudioProcessor());
-    }
-
-    void rememberFile (const juce::File& file)
-    {
-        if (auto* settings = pluginHolder->settings.get())
-            settings->setValue ("lastStateFile", file.getFullPathName());
-    }
+    using StateCommand = juce::Result (*) (DregboxVSTAudioProcessor&, const juce::File&);
 
     void askToSaveState()
     {
-        chooser = std::make_unique<juce::FileChooser> (
-            TRANS ("Save current state"), StateFiles::proposedFile (pluginHolder->getLastFile()), "*");
-
-        chooser->launchAsync (juce::FileBrowserComponent::saveMode
-                                  | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [this] (const juce::FileChooser& fc) { finishSaving (fc.getResult()); });
-    }
-
-    void finishSaving (const juce::File& file)
-    {
-        auto* effectProcessor = processor();
-
-        if (file == juce::File() || effectProcessor == nullptr)
-            return;
-
-        rememberFile (file);
-
-        if (const auto result = StateFiles::save (*effectProcessor, file); result.failed())
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                    TRANS ("Error whilst saving"),
-                                                    result.getErrorMessage());
+        chooseFileFor (TRANS ("Save current state"),
+                       StateFiles::proposedFile (pluginHolder->getLastFile()),
+                       juce::FileBrowserComponent::saveMode
+                           | juce::FileBrowserComponent::warnAboutOverwriting,
+                       StateFiles::save,
+                       TRANS ("Error whilst saving"));
     }
 
     void askToLoadState()
     {
-        chooser = std::make_unique<juce::FileChooser> (
-            TRANS ("Load a saved state"), pluginHolder->getLastFile(), "*");
-
-        chooser->launchAsync (juce::FileBrowserComponent::openMode
-                                  | juce::FileBrowserComponent::canSelectFiles,
-                              [this] (const juce::FileChooser& fc) { finishLoading (fc.getResult()); });
+        chooseFileFor (TRANS ("Load a saved state"),
+                       pluginHolder->getLastFile(),
+                       juce::FileBrowserComponent::openMode,
+                       StateFiles::load,
+                       TRANS ("Error whilst loading"));
     }
 
-    void finishLoading (const juce::File& file)
+    // Asks for a file (any file is shown), remembers it for next time, runs the command on it and
+    // shows why, if it failed.
+    void chooseFileFor (const juce::String& title, const juce::File& initialFile, int mode,
+                        StateCommand command, const juce::String& failureTitle)
     {
-        auto* effectProcessor = processor();
+        chooser = std::make_unique<juce::FileChooser> (title, initialFile, "*");
 
-        if (file == juce::File() || effectProcessor == nullptr)
-            return;
+        chooser->launchAsync (
+            mode | juce::FileBrowserComponent::canSelectFiles,
+            [this, command, failureTitle] (const juce::FileChooser& fc)
+            {
+                const auto file = fc.getResult();
+                auto* effectProcessor = dynamic_cast<DregboxVSTAudioProcessor*> (getAudioProcessor());
 
-        rememberFile (file);
+                if (file == juce::File() || effectProcessor == nullptr)
+                    return;
 
-        if (const auto result = StateFiles::load (*effectProcessor, file); result.failed())
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
-                                                    TRANS ("Error whilst loading"),
-                                                    result.getErrorMessage());
+                if (auto* settings = pluginHolder->settings.get())
+                    settings->setValue ("lastStateFile", file.getFullPathName());
+
+                if (const auto result = command (*effectProcessor, file); result.failed())
+                    juce::AlertWindow::showMessageBoxAsync (
+                        juce::MessageBoxIconType::WarningIcon, failureTitle, result.getErrorMessage());
+            });
     }
 
     std::unique_ptr<juce::FileChooser> chooser;
