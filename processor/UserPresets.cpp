@@ -8,14 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
-    juce::String trimmedName (const juce::String& name)
-    {
-        return name.trim();
-    }
-} // namespace
-
 namespace UserPresets
 {
     juce::File folder()
@@ -30,7 +22,7 @@ namespace UserPresets
 
     juce::String nameProblem (const juce::String& name)
     {
-        const auto trimmed = trimmedName (name);
+        const auto trimmed = name.trim();
 
         if (trimmed.isEmpty())
             return "A preset needs a name.";
@@ -46,7 +38,7 @@ namespace UserPresets
 
     juce::File fileFor (const juce::File& folder, const juce::String& name)
     {
-        return folder.getChildFile (trimmedName (name) + fileExtension);
+        return folder.getChildFile (name.trim() + fileExtension);
     }
 
     bool exists (const juce::File& folder, const juce::String& name)
@@ -169,11 +161,11 @@ namespace UserPresets
         const auto to = fileFor (folder, newName);
 
         if (! from.existsAsFile())
-            return juce::Result::fail ("The preset \"" + trimmedName (oldName) + "\" no longer exists.");
+            return juce::Result::fail ("The preset \"" + oldName.trim() + "\" no longer exists.");
 
         // rename() replaces an existing file in one step.
         if (std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) != 0)
-            return juce::Result::fail ("The preset \"" + trimmedName (oldName) + "\" cannot be renamed.");
+            return juce::Result::fail ("The preset \"" + oldName.trim() + "\" cannot be renamed.");
 
         return juce::Result::ok();
     }
@@ -186,10 +178,10 @@ namespace UserPresets
         const auto file = fileFor (folder, name);
 
         if (! file.existsAsFile())
-            return juce::Result::fail ("The preset \"" + trimmedName (name) + "\" no longer exists.");
+            return juce::Result::fail ("The preset \"" + name.trim() + "\" no longer exists.");
 
         if (! file.deleteFile())
-            return juce::Result::fail ("The preset \"" + trimmedName (name) + "\" cannot be deleted.");
+            return juce::Result::fail ("The preset \"" + name.trim() + "\" cannot be deleted.");
 
         return juce::Result::ok();
     }
