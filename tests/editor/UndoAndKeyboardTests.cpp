@@ -1,5 +1,6 @@
 #include "tests/editor/EditorTestAccess.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/XErrors.h"
 
 using Access = DregboxEditorTestAccess;
 
@@ -172,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P (Keys, KeyStepTest, ::testing::ValuesIn (keyCases));
 
 TEST_F (EditorFixture, SpaceFlipsTheFocusedSwitch)
 {
+    ignoreXErrors();
     auto& editor = openEditor();
     editor.addToDesktop (0);
     editor.setVisible (true);
@@ -186,6 +188,7 @@ TEST_F (EditorFixture, SpaceFlipsTheFocusedSwitch)
 
 TEST_F (EditorFixture, TheFocusRingAppearsOnlyOnceTheKeyboardIsUsed)
 {
+    ignoreXErrors();
     auto& editor = openEditor();
     editor.addToDesktop (0);
     editor.setVisible (true);
