@@ -24,7 +24,7 @@ namespace
     // A host writing every value of a factory preset, as a host's own preset menu does.
     void hostAppliesPreset (DregboxVSTAudioProcessor& processor, int number)
     {
-        const auto& preset = dregbox::presets::factoryPresets()[(size_t) number - 1];
+        const auto preset = dregbox::presets::factoryPresets()[(size_t) number - 1];
         for (size_t i = 0; i < preset.values.size(); ++i)
             processor.setParameterValue (dregbox::presets::parameterIds[i], preset.values[i]);
     }
