@@ -243,8 +243,9 @@ TEST_F (EditorFixture, RightClickOnTheBackgroundOpensTheMenuAndALeftClickDoesNot
     deliverPendingMessages();
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
+    // The menu opens at once. Delivering messages first could let the menu's own timer close it
+    // again: without a window manager the test's window never counts as focused.
     editor.mouseDown (clickOn (editor, juce::ModifierKeys::rightButtonModifier));
-    deliverPendingMessages();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     deliverPendingMessages();
 }
