@@ -1,19 +1,15 @@
-#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_gui_extra/juce_gui_extra.h>
-
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
 #include "app/AudioServer.h"
 #include "app/DeviceStatusTitle.h"
+#include "app/DregboxWindow.h"
 #include "app/QuitSignals.h"
 #include "app/StoredState.h"
 
 // The standalone application: the framework's window and settings file, with these differences.
 // The settings file and the stored state in it are checked before the framework reads them (its
 // XML reader can hang on some bad files, and the wrapper aborts on some bad state texts), and the
-// state is saved on every normal way out, including a quit signal. A running JACK server is used
-// unless the user chose another device, and the title says when no device is open.
+// state is saved on every normal way out, including a quit signal. The window's state commands are
+// the app's own (see DregboxWindow). A running JACK server is used unless the user chose another
+// device, and the title says when no device is open.
 class DregboxStandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -31,7 +27,7 @@ public:
         settings = std::make_unique<juce::PropertiesFile> (options);
         dropUnusableStoredState (*settings);
 
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+        mainWindow = std::make_unique<DregboxWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             settings.get(),
@@ -87,7 +83,7 @@ private:
     }
 
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<DregboxWindow> mainWindow;
     std::unique_ptr<DeviceStatusTitle> deviceStatus;
     std::unique_ptr<QuitSignals> quitSignals;
 

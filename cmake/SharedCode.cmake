@@ -28,6 +28,9 @@ target_sources(DregboxVST
         processor/PluginProcessor.cpp
         processor/PluginProcessorParameters.cpp
         processor/PluginProcessorPresets.cpp
+        processor/PresetLibrary.cpp
+        processor/UserPresets.cpp
+        processor/EditHistory.cpp
         processor/PluginProcessorState.cpp
         processor/NumberReading.cpp
         processor/StateGate.cpp
@@ -50,9 +53,13 @@ target_sources(DregboxVST
         processor/dsp/OversampledSection.cpp
         editor/DregboxLookAndFeel.cpp
         editor/EditorSize.cpp
-        editor/FileReplacing.cpp
+        processor/FileReplacing.cpp
+        editor/Knob.cpp
         editor/PluginEditor.cpp
         editor/OversamplingMenu.cpp
+        editor/PluginEditorKeyboard.cpp
+        editor/PluginEditorMenu.cpp
+        editor/PluginEditorPresets.cpp
         editor/PluginEditorLayout.cpp
         editor/PluginEditorPaint.cpp
         editor/Screenshot.cpp

@@ -165,9 +165,26 @@ void DregboxLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     auto font = label.getFont();
     if (dynamic_cast<juce::Slider*> (label.getParentComponent()) != nullptr)
         font = font.withHeight (font.getHeight() * 0.75f);
-    g.setFont (font);
 
-    g.drawText (label.getText(), label.getLocalBounds(), label.getJustificationType(), true);
+    // A preset name too long for the box shrinks until it fits, down to a smallest size, and then
+    // takes two lines, rather than losing its end.
+    const auto text = label.getText();
+    const auto width = (float) label.getWidth();
+    const auto fits = [&] { return font.getStringWidthFloat (text) <= width; };
+
+    if (dynamic_cast<juce::ComboBox*> (label.getParentComponent()) != nullptr && ! fits())
+    {
+        constexpr auto smallestHeight = 9.0f;
+        while (! fits() && font.getHeight() > smallestHeight)
+            font = font.withHeight (juce::jmax (smallestHeight, font.getHeight() - 0.5f));
+
+        g.setFont (font);
+        g.drawFittedText (text, label.getLocalBounds(), label.getJustificationType(), 2, 1.0f);
+        return;
+    }
+
+    g.setFont (font);
+    g.drawText (text, label.getLocalBounds(), label.getJustificationType(), true);
 }
 
 void DregboxLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,

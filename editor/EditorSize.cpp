@@ -1,6 +1,6 @@
 #include "editor/EditorSize.h"
 
-#include "editor/FileReplacing.h"
+#include "processor/FileReplacing.h"
 
 #include <algorithm>
 #include <filesystem>

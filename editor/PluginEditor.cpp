@@ -23,33 +23,21 @@ DregboxVSTAudioProcessorEditor::DregboxVSTAudioProcessorEditor (DregboxVSTAudioP
     logoComponent.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (logoComponent);
 
-    presetBox.clear (juce::dontSendNotification);
-    const auto& presets = DregboxVSTAudioProcessor::getPresets();
-    for (size_t i = 0; i < presets.size(); ++i)
-        presetBox.addItem (juce::String::fromUTF8 (presets[i].name), (int) i + 1);
-    presetBox.setSelectedId (1, juce::dontSendNotification);
     presetBox.setTooltip ("Select a Brussels municipal distortion preset");
-    presetBox.onChange = [this] { audioProcessor.applyPreset (presetBox.getSelectedId()); };
+    presetBox.onChange = [this] { choosePresetFromBox(); };
+    presetBox.setExplicitFocusOrder (dregbox::firstPresetRowFocusOrder + 1);
     addAndMakeVisible (presetBox);
 
     // The buttons only move the selection; the box's onChange applies the preset later, on its
     // asynchronous notification. Both directions wrap around.
     prevPresetButton.setTooltip ("Previous preset");
-    prevPresetButton.onClick = [this]
-    {
-        const auto id = presetBox.getSelectedId();
-        const auto newId = id < 2 ? presetBox.getNumItems() : id - 1;
-        presetBox.setSelectedId (newId, juce::sendNotificationAsync);
-    };
+    prevPresetButton.onClick = [this] { stepPreset (-1); };
+    prevPresetButton.setExplicitFocusOrder (dregbox::firstPresetRowFocusOrder);
     addAndMakeVisible (prevPresetButton);
 
     nextPresetButton.setTooltip ("Next preset");
-    nextPresetButton.onClick = [this]
-    {
-        const auto id = presetBox.getSelectedId();
-        const auto newId = id < presetBox.getNumItems() ? id + 1 : 1;
-        presetBox.setSelectedId (newId, juce::sendNotificationAsync);
-    };
+    nextPresetButton.onClick = [this] { stepPreset (1); };
+    nextPresetButton.setExplicitFocusOrder (dregbox::firstPresetRowFocusOrder + 2);
     addAndMakeVisible (nextPresetButton);
 
     for (size_t i = 0; i < knobs.size(); ++i)
@@ -60,6 +48,7 @@ DregboxVSTAudioProcessorEditor::DregboxVSTAudioProcessorEditor (DregboxVSTAudioP
 
     highGainButton.setClickingTogglesState (true);
     highGainButton.setTooltip ("HI/LO Input: +12 dB pre-distortion boost for aggressive clipping.");
+    highGainButton.setExplicitFocusOrder (dregbox::switchFocusOrder);
     addAndMakeVisible (highGainButton);
 
     // Each attachment also makes a double-click reset its knob to the parameter's default.
@@ -73,6 +62,17 @@ DregboxVSTAudioProcessorEditor::DregboxVSTAudioProcessorEditor (DregboxVSTAudioP
     // their value boxes in its colours.
     setLookAndFeel (&customLookAndFeel);
 
+    refreshPresetList();
+
+    // A click on the switch reaches the parameter as one change gesture; a value set by the host or
+    // by undo comes without one.
+    audioProcessor.parameters.getParameter ("highGain")->addListener (this);
+
+    // Tab and Shift+Tab go round the controls in reading order; the mouse hides the focus ring.
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    addMouseListener (&mouseWatcher, true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+
     setResizable (false, false);
     setSize (500, 800);
     applyScale();
@@ -85,10 +85,13 @@ DregboxVSTAudioProcessorEditor::DregboxVSTAudioProcessorEditor (DregboxVSTAudioP
 DregboxVSTAudioProcessorEditor::~DregboxVSTAudioProcessorEditor()
 {
     stopTimer();
+    audioProcessor.parameters.getParameter ("highGain")->removeListener (this);
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    removeMouseListener (&mouseWatcher);
     setLookAndFeel (nullptr);
 }
 
-void DregboxVSTAudioProcessorEditor::configureKnob (juce::Slider& knob, const dregbox::KnobSpec& spec)
+void DregboxVSTAudioProcessorEditor::configureKnob (Knob& knob, const dregbox::KnobSpec& spec)
 {
     const auto* parameter = audioProcessor.parameters.getParameter (spec.parameterId);
 
@@ -98,6 +101,11 @@ void DregboxVSTAudioProcessorEditor::configureKnob (juce::Slider& knob, const dr
     knob.setRotaryParameters (
         juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, true);
     knob.setTooltip (spec.tooltip);
+    knob.setWantsKeyboardFocus (true);
+    knob.setExplicitFocusOrder (spec.focusOrder);
+    knob.onDragStart = [this] { gestureStart = audioProcessor.history.snapshot(); };
+    knob.onDragEnd = [this, &knob, &spec] { recordKnobGesture (knob, spec); };
+    knob.onKeyboardUse = [this] { setKeyboardInUse (true); };
     addAndMakeVisible (knob);
 }
 
@@ -113,10 +121,24 @@ void DregboxVSTAudioProcessorEditor::configureCaption (juce::Label& caption, con
     addAndMakeVisible (caption);
 }
 
+void DregboxVSTAudioProcessorEditor::parameterGestureChanged (int, bool gestureIsStarting)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    if (gestureIsStarting)
+        switchGestureStart = audioProcessor.history.snapshot();
+    else
+        audioProcessor.history.record (audioProcessor.parameters.getParameter ("highGain")->name,
+                                       switchGestureStart);
+}
+
 void DregboxVSTAudioProcessorEditor::timerCallback()
 {
     for (const auto& area : advanceDisplays())
         repaint (area);
+
+    showPresetRow();
 
     screenshotDriver.tick (*this, *this);
 }
@@ -178,6 +200,7 @@ juce::PopupMenu DregboxVSTAudioProcessorEditor::createSizeMenu()
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&customLookAndFeel);
+    addEditingItems (menu);
     menu.addSubMenu ("Size", sizes);
     oversamplingmenu::addTo (menu, audioProcessor, *this);
     return menu;

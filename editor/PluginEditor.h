@@ -1,17 +1,24 @@
 #pragma once
 
 #include "editor/DregboxLookAndFeel.h"
+#include "editor/Knob.h"
 #include "editor/KnobTable.h"
 #include "editor/ScreenshotDriver.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
-class DregboxVSTAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class DregboxVSTAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       private juce::Timer,
+                                       private juce::FocusChangeListener,
+                                       private juce::AudioProcessorParameter::Listener
 {
 public:
     explicit DregboxVSTAudioProcessorEditor (DregboxVSTAudioProcessor&);
@@ -20,6 +27,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void paintOverChildren (juce::Graphics&) override;
 
     // The host's scale, combined with the size the user chose from the editor's menu.
     void setScaleFactor (float newScale) override;
@@ -67,8 +76,38 @@ private:
     juce::Rectangle<int> meterArea() const noexcept;
     juce::Rectangle<int> lampArea() const noexcept;
 
-    void configureKnob (juce::Slider&, const dregbox::KnobSpec&);
+    void configureKnob (Knob&, const dregbox::KnobSpec&);
     void configureCaption (juce::Label&, const dregbox::KnobSpec&);
+
+    // The preset list: the factory presets, then the user's own, read again after each change.
+    void refreshPresetList();
+
+    // Shows in the preset row what the parameters hold now (see dregbox::presets::describe).
+    void showPresetRow();
+    void choosePresetFromBox();
+    void stepPreset (int delta);
+
+    // Undo, redo, A/B and the user-preset commands: their part of the panel's menu.
+    void addEditingItems (juce::PopupMenu&);
+    void askToSavePreset();
+    void askToRenamePreset();
+    void askToDeletePreset();
+    void savePreset (const juce::String& name);
+    void renamePreset (const juce::String& oldName, const juce::String& newName);
+
+    // The user preset the row names (modified or not), if it names one.
+    const dregbox::presets::NamedPreset* shownUserPreset() const;
+
+    // The switch's parameter: a change gesture (a click, or Space) is one undo step.
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool gestureIsStarting) override;
+
+    // Records one knob gesture (a drag, a typed value, a reset) as one undo step.
+    void recordKnobGesture (const Knob&, const dregbox::KnobSpec&);
+
+    void setKeyboardInUse (bool inUse);
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+    juce::Rectangle<int> focusRingArea() const;
 
     juce::PopupMenu createSizeMenu();
     void chooseSize (int percent);
@@ -107,7 +146,7 @@ private:
     juce::TextButton nextPresetButton { ">" };
 
     // In the order of dregbox::knobTable.
-    std::array<juce::Slider, dregbox::knobTable.size()> knobs;
+    std::array<Knob, dregbox::knobTable.size()> knobs;
     std::array<juce::Label, dregbox::knobTable.size()> captions;
 
     juce::ToggleButton highGainButton;
@@ -123,6 +162,32 @@ private:
     LampDisplay shownLamp;
 
     ScreenshotDriver screenshotDriver;
+
+    std::vector<dregbox::presets::NamedPreset> presetList;
+
+    // What the preset row was last drawn from.
+    std::optional<dregbox::presets::Values> rowValues;
+    juce::String rowChosen;
+    dregbox::presets::RowState row;
+
+    // The settings when the present knob or switch gesture began.
+    dregbox::EditHistory::Snapshot gestureStart, switchGestureStart;
+
+    // The focus ring shows only once the keyboard has been used, until the next mouse click.
+    bool keyboardInUse = false;
+    juce::Rectangle<int> shownFocusRing;
+
+    struct MouseWatcher : juce::MouseListener
+    {
+        explicit MouseWatcher (DregboxVSTAudioProcessorEditor& e)
+            : editor (e)
+        {
+        }
+        void mouseDown (const juce::MouseEvent&) override { editor.setKeyboardInUse (false); }
+        DregboxVSTAudioProcessorEditor& editor;
+    };
+
+    MouseWatcher mouseWatcher { *this };
 
     int userSizePercent;
     int shownPercent = userSizePercent;

@@ -1,6 +1,6 @@
 #include "editor/Screenshot.h"
 
-#include "editor/FileReplacing.h"
+#include "processor/FileReplacing.h"
 
 juce::File screenshotTargetFile (const juce::String& value)
 {

@@ -1,5 +1,6 @@
 #include "processor/NumberReading.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -31,8 +32,9 @@ namespace
         return true;
     }
 
-    // The length of the number at the start of the text (after an optional sign), or 0.
-    size_t lengthOfNumber (const std::string& text) noexcept
+    // The length of the number at the start of the text (after an optional sign), or 0. With
+    // commaIsPoint, a comma in the decimal point's place counts as one.
+    size_t lengthOfNumber (const std::string& text, bool commaIsPoint) noexcept
     {
         const size_t position = (! text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
 
@@ -46,7 +48,7 @@ namespace
         auto end = integerEnd;
         auto hasDigits = integerEnd > position;
 
-        if (end < text.size() && text[end] == '.')
+        if (end < text.size() && (text[end] == '.' || (commaIsPoint && text[end] == ',')))
         {
             end = skipDigits (text, end + 1);
             hasDigits = hasDigits || end > integerEnd + 1;
@@ -77,18 +79,33 @@ namespace
         static const locale_t cLocale = newlocale (LC_NUMERIC_MASK, "C", (locale_t) nullptr);
         return strtod_l (number.c_str(), nullptr, cLocale);
     }
+
+    std::optional<double> readNumber (juce::StringRef text, bool commaIsPoint)
+    {
+        const auto trimmed = juce::String (text).trimStart().toStdString();
+        const auto length = lengthOfNumber (trimmed, commaIsPoint);
+
+        if (length == 0)
+            return std::nullopt;
+
+        auto number = trimmed.substr (0, length);
+
+        if (commaIsPoint)
+            std::replace (number.begin(), number.end(), ',', '.');
+
+        return readInCLocale (number);
+    }
 } // namespace
 
 namespace NumberReading
 {
     std::optional<double> readLeadingNumber (juce::StringRef text)
     {
-        const auto trimmed = juce::String (text).trimStart().toStdString();
-        const auto length = lengthOfNumber (trimmed);
+        return readNumber (text, false);
+    }
 
-        if (length == 0)
-            return std::nullopt;
-
-        return readInCLocale (trimmed.substr (0, length));
+    std::optional<double> readTypedNumber (juce::StringRef text)
+    {
+        return readNumber (text, true);
     }
 } // namespace NumberReading

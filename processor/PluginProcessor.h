@@ -4,6 +4,7 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "processor/EditHistory.h"
 #include "processor/dsp/OversampledSection.h"
 #include "processor/dsp/Stages.h"
 
@@ -90,6 +91,9 @@ public:
     static std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 
     juce::AudioProcessorValueTreeState parameters;
+
+    // What the user did in the editor, for undo, A/B and the preset row. Not part of the state.
+    dregbox::EditHistory history { parameters };
 
 private:
     // Lets the tests inspect the DSP members without widening the public interface.

@@ -17,11 +17,12 @@ namespace
         const char* label;
     };
 
-    // Typed text: the number at its start, units after it allowed. Text with no number in it, or
-    // NaN, gives NaN, which the parameter's snapping turns into "unchanged".
+    // Typed text: the number at its start, units after it allowed, a comma as the decimal point.
+    // Text with no number in it, or NaN, gives NaN, which the parameter's snapping turns into
+    // "unchanged".
     float valueFromText (const juce::String& text, const FloatParameterSpec& spec)
     {
-        const auto number = NumberReading::readLeadingNumber (text);
+        const auto number = NumberReading::readTypedNumber (text);
 
         if (! number.has_value())
             return std::numeric_limits<float>::quiet_NaN();

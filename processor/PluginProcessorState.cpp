@@ -152,5 +152,7 @@ void DregboxVSTAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (oversampling.has_value())
         applyOversampling (oversampling->live, oversampling->offline, false);
 
+    // A loaded state is a sound of its own, whatever preset was chosen before it.
+    history.forgetChosenPreset();
     announceParameterValuesToLv2Host();
 }

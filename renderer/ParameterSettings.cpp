@@ -1,17 +1,24 @@
 #include "renderer/ParameterSettings.h"
 
+#include "processor/PresetLibrary.h"
+#include "processor/UserPresets.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace
 {
     std::optional<double> parseNumber (const juce::String& text)
     {
-        const auto utf8 = text.trim().toStdString();
+        auto utf8 = text.trim().toStdString();
+
+        // A decimal comma ("2,5") reads as a point; a second separator still makes it no number.
+        std::replace (utf8.begin(), utf8.end(), ',', '.');
 
         if (utf8.empty())
             return std::nullopt;
@@ -35,33 +42,12 @@ namespace ParameterSettings
 {
     juce::Result applyPreset (DregboxVSTAudioProcessor& processor, const juce::String& presetText)
     {
-        const auto& presets = DregboxVSTAudioProcessor::getPresets();
-        const auto text = presetText.trim();
-        int itemId = 0;
+        const auto preset = dregbox::presets::find (presetText, UserPresets::folder());
 
-        if (text.isNotEmpty() && text.containsOnly ("0123456789"))
-        {
-            const auto number = text.getLargeIntValue();
-
-            if (number >= 1 && number <= (juce::int64) presets.size())
-                itemId = (int) number;
-        }
-        else
-        {
-            for (size_t i = 0; i < presets.size(); ++i)
-            {
-                const juce::String name (juce::CharPointer_UTF8 (presets[i].name));
-
-                if (text.equalsIgnoreCase (name)
-                    || text.equalsIgnoreCase (name.fromFirstOccurrenceOf (" - ", false, false)))
-                    itemId = (int) i + 1;
-            }
-        }
-
-        if (itemId == 0)
+        if (! preset.has_value())
             return juce::Result::fail ("unknown preset '" + presetText + "'; --list-presets shows them");
 
-        processor.applyPreset (itemId);
+        dregbox::presets::applyValues (processor.parameters, preset->values);
         return juce::Result::ok();
     }
 
@@ -139,13 +125,12 @@ namespace ParameterSettings
 
     juce::String describePresets()
     {
-        const auto& presets = DregboxVSTAudioProcessor::getPresets();
-        const char* const ids[] = { "drive",    "saturation", "bass",  "mid",    "treble", "output",
-                                    "highGain", "crush",      "noise", "wobble", "mix" };
+        const auto presets = dregbox::presets::allPresets (UserPresets::folder());
+        const auto& ids = dregbox::presets::parameterIds;
         int nameWidth = 6;
 
         for (const auto& preset : presets)
-            nameWidth = juce::jmax (nameWidth, juce::String (juce::CharPointer_UTF8 (preset.name)).length());
+            nameWidth = juce::jmax (nameWidth, preset.name.length());
 
         // Each column is as wide as its ID, and at least five characters.
         const auto cell = [] (const juce::String& text, const char* id)
@@ -158,18 +143,23 @@ namespace ParameterSettings
 
         text << "\n";
 
+        auto userHeadingWritten = false;
+
         for (const auto& preset : presets)
         {
-            const juce::String cells[] = { formatNumber (preset.drive),    formatNumber (preset.saturation),
-                                           formatNumber (preset.bass),     formatNumber (preset.mid),
-                                           formatNumber (preset.treble),   formatNumber (preset.output),
-                                           preset.highGain ? "on" : "off", formatNumber (preset.crush),
-                                           formatNumber (preset.noise),    formatNumber (preset.wobble),
-                                           formatNumber (preset.mix) };
-            text << juce::String (juce::CharPointer_UTF8 (preset.name)).paddedRight (' ', nameWidth);
+            // The user's own presets follow the factory ones under a heading of their own.
+            if (! preset.isFactory && ! std::exchange (userHeadingWritten, true))
+                text << "\nUser presets in " << UserPresets::folder().getFullPathName() << ":\n";
 
-            for (size_t i = 0; i < std::size (ids); ++i)
-                text << cell (cells[i], ids[i]);
+            text << preset.name.paddedRight (' ', nameWidth);
+
+            for (size_t i = 0; i < ids.size(); ++i)
+            {
+                const auto isSwitch = juce::String (ids[i]) == "highGain";
+                text << cell (isSwitch ? juce::String (preset.values[i] > 0.5f ? "on" : "off")
+                                       : formatNumber (preset.values[i]),
+                              ids[i]);
+            }
 
             text << "\n";
         }

@@ -3,8 +3,17 @@
 
 using Access = DregboxEditorTestAccess;
 
-TEST_F (EditorFixture, FreshEditorShowsTheDefaultPresetAndChangesNoParameter)
+TEST_F (EditorFixture, FreshEditorNamesWhatIsPlayingAndChangesNoParameter)
 {
+    {
+        auto& editor = openEditor();
+        auto& box = Access::presetBox (editor);
+        EXPECT_EQ (box.getNumItems(), 23);
+        EXPECT_EQ (box.getSelectedId(), 1);
+        EXPECT_EQ (box.getText(), "01 - Default");
+        EXPECT_EQ (box.getItemText (22), "23 - Woluwe-Saint-Pierre");
+    }
+
     setParameter ("drive", 20.0f);
     setParameter ("mix", 40.0f);
 
@@ -12,10 +21,8 @@ TEST_F (EditorFixture, FreshEditorShowsTheDefaultPresetAndChangesNoParameter)
     deliverPendingMessages();
 
     auto& box = Access::presetBox (editor);
-    EXPECT_EQ (box.getNumItems(), 23);
-    EXPECT_EQ (box.getSelectedId(), 1);
-    EXPECT_EQ (box.getText(), "01 - Default");
-    EXPECT_EQ (box.getItemText (22), "23 - Woluwe-Saint-Pierre");
+    EXPECT_EQ (box.getSelectedId(), 0);
+    EXPECT_EQ (box.getText(), "Custom settings");
     EXPECT_FLOAT_EQ (parameterValue ("drive"), 20.0f);
     EXPECT_FLOAT_EQ (parameterValue ("mix"), 40.0f);
     EXPECT_EQ (editor.getWidth(), 500);

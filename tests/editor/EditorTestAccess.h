@@ -25,6 +25,37 @@ struct DregboxEditorTestAccess
     static juce::RectangleList<int> advanceDisplays (Editor& e) { return e.advanceDisplays(); }
 
     static juce::PopupMenu sizeMenu (Editor& e) { return e.createSizeMenu(); }
+
+    // The panel menu's item texts, in order, with whether each is enabled.
+    static std::vector<std::pair<juce::String, bool>> menuItems (Editor& e)
+    {
+        std::vector<std::pair<juce::String, bool>> items;
+        const auto menu = e.createSizeMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator && ! it.getItem().isSectionHeader)
+                items.emplace_back (it.getItem().text, it.getItem().isEnabled);
+        return items;
+    }
+
+    // Runs the panel menu's item with this text.
+    static bool runMenuItem (Editor& e, const juce::String& text)
+    {
+        const auto menu = e.createSizeMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == text && it.getItem().action != nullptr)
+            {
+                it.getItem().action();
+                return true;
+            }
+        return false;
+    }
+
+    static void refreshPresetList (Editor& e) { e.refreshPresetList(); }
+    static void savePreset (Editor& e, const juce::String& name) { e.savePreset (name); }
+    static void renamePreset (Editor& e, const juce::String& from, const juce::String& to)
+    {
+        e.renamePreset (from, to);
+    }
     static void chooseSize (Editor& e, int percent) { e.chooseSize (percent); }
 
     // Paints the editor's own drawing without the cached background, step by step.

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace juce
@@ -24,7 +25,8 @@ inline void deliverPendingMessages()
 }
 
 // A processor with its editor, on an initialised message thread, outside screenshot mode, with a
-// private HOME so that the editor neither reads nor writes the user's own settings.
+// private HOME and XDG_DATA_HOME so that the editor neither reads nor writes the user's own
+// settings and presets.
 class EditorFixture : public ::testing::Test
 {
 protected:
@@ -35,6 +37,10 @@ protected:
             originalHome = home;
         ASSERT_TRUE (privateHome.getFile().createDirectory());
         setenv ("HOME", privateHome.getFile().getFullPathName().toRawUTF8(), 1);
+        if (const auto* dataHome = std::getenv ("XDG_DATA_HOME"))
+            originalDataHome = dataHome;
+        setenv (
+            "XDG_DATA_HOME", privateHome.getFile().getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         processor = std::make_unique<DregboxVSTAudioProcessor>();
     }
 
@@ -43,6 +49,10 @@ protected:
         openedEditor.reset();
         processor.reset();
         setenv ("HOME", originalHome.c_str(), 1);
+        if (originalDataHome.has_value())
+            setenv ("XDG_DATA_HOME", originalDataHome->c_str(), 1);
+        else
+            unsetenv ("XDG_DATA_HOME");
         privateHome.getFile().deleteRecursively();
     }
 
@@ -62,6 +72,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI gui;
     juce::TemporaryFile privateHome;
     std::string originalHome;
+    std::optional<std::string> originalDataHome;
     std::unique_ptr<DregboxVSTAudioProcessor> processor;
     std::unique_ptr<DregboxVSTAudioProcessorEditor> openedEditor;
 };

@@ -64,10 +64,13 @@ TEST_F (EditorFixture, SizeMenuOffersTheFiveSizesAndTicksTheCurrentOne)
     auto& editor = openEditor();
     Access::chooseSize (editor, 125);
 
+    // The panel's menu holds other commands too; "Size" is one submenu among them.
     const auto menu = Access::sizeMenu (editor);
     juce::PopupMenu::MenuItemIterator top (menu);
-    ASSERT_TRUE (top.next());
-    EXPECT_EQ (top.getItem().text, "Size");
+    while (top.next() && top.getItem().text != "Size")
+    {
+    }
+    ASSERT_EQ (top.getItem().text, "Size");
     ASSERT_NE (top.getItem().subMenu, nullptr);
 
     juce::StringArray texts, ticked;
@@ -287,8 +290,9 @@ TEST_F (EditorFixture, RightClickOnTheBackgroundOpensTheMenuAndALeftClickDoesNot
     deliverPendingMessages();
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
+    // The menu opens at once. Delivering messages first could let the menu's own timer close it
+    // again: without a window manager the test's window never counts as focused.
     editor.mouseDown (clickOn (editor, juce::ModifierKeys::rightButtonModifier));
-    deliverPendingMessages();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     deliverPendingMessages();
 }

@@ -240,7 +240,13 @@ INSTANTIATE_TEST_SUITE_P (
         TypedTextCase { "drive", " 12.34dB", 12.3f }, TypedTextCase { "output", "-3.5", -3.5f },
         TypedTextCase { "drive", ".5", 0.5f }, TypedTextCase { "drive", "2e1", 20.0f },
         TypedTextCase { "drive", "inf", 36.0f }, TypedTextCase { "drive", "-inf", 0.0f },
-        TypedTextCase { "drive", "1e999", 36.0f }, TypedTextCase { "mix", "250", 100.0f }));
+        TypedTextCase { "drive", "1e999", 36.0f }, TypedTextCase { "mix", "250", 100.0f },
+        // A comma stands for the decimal point; only the first separator counts.
+        TypedTextCase { "drive", "2,5", 2.5f }, TypedTextCase { "drive", "12,5", 12.5f },
+        TypedTextCase { "output", "-3,5 dB", -3.5f }, TypedTextCase { "drive", ",5", 0.5f },
+        TypedTextCase { "mix", "62,5 %", 62.5f }, TypedTextCase { "drive", "1,2,3", 1.2f },
+        TypedTextCase { "drive", "1.5,7", 1.5f }, TypedTextCase { "drive", "2,5e1", 25.0f },
+        TypedTextCase { "drive", ",", unchanged }, TypedTextCase { "drive", "nan,5", unchanged }));
 
 TEST (Parameters, NaNFromAHostOrInRealUnitsLeavesEveryFloatParameterUnchanged)
 {

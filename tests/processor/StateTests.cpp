@@ -285,6 +285,8 @@ TEST_F (StateTest, BadBlobsAreIgnoredOrReadByTheValueRules)
         { "empty value", makeBlob (driveValue ("")), { { "drive", 8.0f } } },
         { "text value", makeBlob (driveValue ("abc")), { { "drive", 8.0f } } },
         { "unit after the number", makeBlob (driveValue ("5 dB")), { { "drive", 5.0f } } },
+        // The effect writes states with a point; a comma ends the number as any other text does.
+        { "decimal comma", makeBlob (driveValue ("12,5")), { { "drive", 12.0f } } },
         { "infinity", makeBlob (driveValue ("inf")), { { "drive", 36.0f } } },
         { "minus infinity",
           makeBlob (paramsXml ("PARAMETERS", "<PARAM id=\"output\" value=\"-infinity\"/>")),

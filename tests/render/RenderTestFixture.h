@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -54,8 +55,21 @@ namespace dregbox::rendertest
             return temporaryFolder.getFile();
         }();
 
+        // The renderer finds user presets under XDG_DATA_HOME: a private one per test, so that the
+        // user's own presets never show up in a test.
+        const juce::TemporaryFile temporaryDataHome;
+        const juce::File dataHome = [this]
+        {
+            setenv ("XDG_DATA_HOME", temporaryDataHome.getFile().getFullPathName().toRawUTF8(), 1);
+            return temporaryDataHome.getFile();
+        }();
+
     public:
-        ~RenderTest() override { folder.deleteRecursively(); }
+        ~RenderTest() override
+        {
+            folder.deleteRecursively();
+            dataHome.deleteRecursively();
+        }
     };
 
     inline juce::MemoryBlock stateOf (const std::function<void (DregboxVSTAudioProcessor&)>& configure)

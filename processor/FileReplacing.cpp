@@ -1,4 +1,4 @@
-#include "editor/FileReplacing.h"
+#include "processor/FileReplacing.h"
 
 #include <cstdio>
 
