@@ -15,9 +15,9 @@ namespace
 
     // per_frame is the time per frame (printed with an SI prefix: 120n is 120 ns); realtime is how
     // many seconds of 48 kHz audio one second of processing gets through.
-    void reportPerFrame (benchmark::State& state, int numChannels)
+    void reportPerFrame (benchmark::State& state, int numChannels, int framesPerBlock = blockSize)
     {
-        const auto frames = (double) state.iterations() * blockSize;
+        const auto frames = (double) state.iterations() * framesPerBlock;
         state.counters["per_frame"] =
             benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
@@ -40,22 +40,26 @@ namespace
 
         void copyBlock (juce::AudioBuffer<float>& buffer, int block) const
         {
+            const auto length = buffer.getNumSamples();
+            const auto blocksInSource = source.getNumSamples() / length;
+
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.copyFrom (ch, 0, source, ch, (block % blocks) * blockSize, blockSize);
+                buffer.copyFrom (ch, 0, source, ch, (block % blocksInSource) * length, length);
         }
 
         juce::AudioBuffer<float> source;
     };
 
-    void runBlocks (benchmark::State& state, int presetId, int numChannels, bool automate)
+    void runBlocks (benchmark::State& state, int presetId, int numChannels, bool automate,
+                    int framesPerBlock = blockSize)
     {
         DregboxVSTAudioProcessor processor;
         processor.applyPreset (presetId);
-        processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+        processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, framesPerBlock);
+        processor.prepareToPlay (sampleRate, framesPerBlock);
 
         const NoiseSource input (numChannels);
-        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, framesPerBlock);
         juce::MidiBuffer midi;
         int block = 0;
 
@@ -78,7 +82,7 @@ namespace
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 
-        reportPerFrame (state, numChannels);
+        reportPerFrame (state, numChannels, framesPerBlock);
     }
 
     // The plain per-sample model from the tests, on the same signal and settings: the baseline.
@@ -133,11 +137,16 @@ namespace
         void printRatios() const
         {
             std::printf ("\nRatios of time per frame (target in brackets):\n");
-            printRatio ("defaultPreset / referenceDefault", "defaultPreset", "referenceDefault", 0.45);
+            printRatio ("defaultPreset / referenceDefault", "defaultPreset", "referenceDefault", 0.40);
             printRatio (
-                "preset02EveryStage / referencePreset02", "preset02EveryStage", "referencePreset02", 0.45);
+                "preset02EveryStage / referencePreset02", "preset02EveryStage", "referencePreset02", 0.40);
             printRatio ("automation / preset02EveryStage", "automation", "preset02EveryStage", 1.5);
-            printRatio ("monoDefault / defaultPreset", "monoDefault", "defaultPreset", 0.55);
+            printRatio ("defaultBlock32 / defaultPreset", "defaultBlock32", "defaultPreset", 1.25);
+            printRatio ("defaultBlock16 / defaultPreset", "defaultBlock16", "defaultPreset", 1.5);
+
+            // Both channels share the vector registers, so mono costs about what stereo does per
+            // frame: this ratio has no target, and mono's own time per frame is the figure to watch.
+            printRatio ("monoDefault / defaultPreset", "monoDefault", "defaultPreset", 0.0);
         }
 
     private:
@@ -150,10 +159,12 @@ namespace
             if (top == perFrame.end() || bottom == perFrame.end() || bottom->second <= 0.0)
                 return;
 
-            std::printf ("  %-42s %6.3f  (<= %.2f)  %7.1f ns / %7.1f ns\n",
+            const auto targetText =
+                target > 0.0 ? juce::String ("(<= ") + juce::String (target, 2) + ")" : "";
+            std::printf ("  %-42s %6.3f  %-9s  %7.1f ns / %7.1f ns\n",
                          label,
                          top->second / bottom->second,
-                         target,
+                         targetText.toRawUTF8(),
                          top->second * 1.0e9,
                          bottom->second * 1.0e9);
         }
@@ -183,6 +194,15 @@ static void monoDefault (benchmark::State& state)
 {
     runBlocks (state, 1, 1, false);
 }
+// Live players run hosts at small blocks, where the work done once per block weighs most.
+static void defaultBlock32 (benchmark::State& state)
+{
+    runBlocks (state, 1, 2, false, 32);
+}
+static void defaultBlock16 (benchmark::State& state)
+{
+    runBlocks (state, 1, 2, false, 16);
+}
 static void referenceDefault (benchmark::State& state)
 {
     runReference (state, 1);
@@ -197,6 +217,8 @@ BENCHMARK (preset02EveryStage);
 BENCHMARK (preset08);
 BENCHMARK (automation);
 BENCHMARK (monoDefault);
+BENCHMARK (defaultBlock32);
+BENCHMARK (defaultBlock16);
 BENCHMARK (referenceDefault);
 BENCHMARK (referencePreset02);
 
