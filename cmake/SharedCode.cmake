@@ -35,6 +35,8 @@ target_sources(DregboxVST
         processor/PluginProcessorSignalChain.cpp
         processor/PluginProcessorTone.cpp
         processor/dsp/ToneDesign.cpp
+        processor/dsp/VectorPath.cpp
+        processor/dsp/Tanh.cpp
         processor/dsp/DriveAndClip.cpp
         processor/dsp/Tone.cpp
         processor/dsp/Crush.cpp

@@ -1,21 +1,11 @@
 #include "processor/dsp/ChainConstants.h"
 #include "processor/dsp/Stages.h"
+#include "processor/dsp/Tanh.h"
 
 #include <cmath>
 
 namespace dregbox::dsp
 {
-    namespace
-    {
-        // std::tanh without the library call where its answer is +-1 exactly: the library returns
-        // that from 22 up, and so does every correctly rounded tanh (checked for every float).
-        float tanhOf (float value) noexcept
-        {
-            constexpr float flatFrom = 22.0f;
-            return std::abs (value) >= flatFrom ? std::copysign (1.0f, value) : std::tanh (value);
-        }
-    } // namespace
-
     DriveFactors takeDriveFactors (Smoother& drive, Smoother& boost, Smoother& saturation,
                                    ChainScratch& scratch, int numSamples) noexcept
     {
@@ -65,8 +55,8 @@ namespace dregbox::dsp
     }
 
     // A blend of the driven signal and its normalised tanh, by the saturation amount, scaled back by
-    // the compensation. The tanh runs in a loop of its own, so that the arithmetic around it runs in
-    // loops the compiler can vectorise.
+    // the compensation. The tanh runs over the chunk on its own, four values at a time, so that the
+    // arithmetic around it runs in loops the compiler can vectorise.
     void driveAndClip (const Channels& dry, const Channels& wet, const DriveFactors& factors, float* clipped,
                        int numSamples) noexcept
     {
@@ -81,8 +71,7 @@ namespace dregbox::dsp
                 clipped[i] = factors.clipDrive[i] * u[i];
             }
 
-            for (int i = 0; i < numSamples; ++i)
-                clipped[i] = tanhOf (clipped[i]);
+            tanhInPlace (clipped, numSamples);
 
             for (int i = 0; i < numSamples; ++i)
                 u[i] = ((clipped[i] / factors.clipNormaliser[i] - u[i]) * factors.saturation[i] + u[i])
