@@ -98,7 +98,6 @@ private:
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Filter = juce::dsp::IIR::Filter<float>;
-    using WobbleDelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     // A parameter's present value in real units.
     float parameterValue (const char* id) const noexcept;
@@ -120,7 +119,7 @@ private:
     std::array<Filter, 2> midPeakFilters;
     std::array<Filter, 2> highShelfFilters;
 
-    std::array<WobbleDelayLine, 2> wobbleDelayLines;
+    std::array<dregbox::dsp::WobbleLine, 2> wobbleDelayLines;
 
     juce::Random random;
 

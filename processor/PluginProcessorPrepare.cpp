@@ -22,18 +22,12 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     for (const auto& [smoother, value] : smoothedTargets())
         smoother->setCurrentAndTargetValue (value);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumExpectedSamplesPerBlock, 1 };
-
     lastBassGain = -999.0f;
     lastMidGain = -999.0f;
     lastTrebleGain = -999.0f;
 
     for (auto& delayLine : wobbleDelayLines)
-    {
         delayLine.setMaximumDelayInSamples ((int) (sampleRate * dsp::maxDelaySeconds));
-        delayLine.prepare (spec);
-        delayLine.reset();
-    }
 
     updateFilterCoefficients (parameterValue ("bass"), parameterValue ("mid"), parameterValue ("treble"));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/dsp/ChainScratch.h"
+#include "processor/dsp/WobbleLine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -16,7 +17,6 @@ namespace dregbox::dsp
 {
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Filter = juce::dsp::IIR::Filter<float>;
-    using WobbleDelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     // The first one or two channels of a chunk.
     struct Channels
@@ -87,8 +87,8 @@ namespace dregbox::dsp
 
     WobbleFactors takeWobble (Smoother& wobble, double& phase, double sampleRate, ChainScratch& scratch,
                               int numSamples) noexcept;
-    void wobbleDelay (std::array<WobbleDelayLine, 2>& lines, const Channels& wet,
-                      const WobbleFactors& factors, int numSamples) noexcept;
+    void wobbleDelay (std::array<WobbleLine, 2>& lines, const Channels& wet, const WobbleFactors& factors,
+                      int numSamples) noexcept;
 
     // 6. Output trim.
     const float* takeOutputGain (Smoother& output, ChainScratch& scratch, int numSamples) noexcept;

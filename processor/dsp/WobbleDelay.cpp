@@ -40,20 +40,20 @@ namespace dregbox::dsp
         return { amount, delaySamples };
     }
 
-    // The wet signal moves towards its delayed copy by the wobble amount. Samples outside, channels
-    // inside, so that the two lines' work overlaps.
-    void wobbleDelay (std::array<WobbleDelayLine, 2>& lines, const Channels& wet,
-                      const WobbleFactors& factors, int numSamples) noexcept
+    // The wet signal moves towards its delayed copy by the wobble amount.
+    void wobbleDelay (std::array<WobbleLine, 2>& lines, const Channels& wet, const WobbleFactors& factors,
+                      int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
+        for (size_t ch = 0; ch < (size_t) wet.count; ++ch)
         {
-            for (size_t ch = 0; ch < (size_t) wet.count; ++ch)
+            auto& line = lines[ch];
+            auto* samples = wet.data[ch];
+
+            for (int i = 0; i < numSamples; ++i)
             {
-                auto& line = lines[ch];
-                const auto y = wet.data[ch][i];
-                line.pushSample (0, y);
-                const auto z = line.popSample (0, factors.delaySamples[i]);
-                wet.data[ch][i] = y + factors.amount[i] * (z - y);
+                const auto y = samples[i];
+                const auto z = line.pushAndRead (y, factors.delaySamples[i]);
+                samples[i] = y + factors.amount[i] * (z - y);
 
                 if (! std::isfinite (y))
                     line.reset();
