@@ -118,6 +118,7 @@ private:
     std::array<Filter, 2> lowShelfFilters;
     std::array<Filter, 2> midPeakFilters;
     std::array<Filter, 2> highShelfFilters;
+    dregbox::dsp::ToneHistories toneHistories;
 
     std::array<dregbox::dsp::WobbleLine, 2> wobbleDelayLines;
 

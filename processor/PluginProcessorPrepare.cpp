@@ -40,6 +40,8 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
         highShelfFilters[channel].reset();
     }
 
+    toneHistories = {};
+
     wobblePhase = 0.0;
 
     chainScratch.allocate (

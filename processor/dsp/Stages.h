@@ -54,11 +54,22 @@ namespace dregbox::dsp
     void driveAndClip (const Channels& dry, const Channels& wet, const DriveFactors& factors, float* clipped,
                        int numSamples) noexcept;
 
-    // 2. Tone: the three bands, one filter of each per channel. A non-finite result clears the
-    // channel's filters at once, so that the next sample starts clean.
+    // 2. Tone: the three bands, one filter of each per channel. The filters hold the designs, one
+    // shared by both channels of a band; the stage keeps the filters' histories itself, so that
+    // both channels run in one register. A non-finite result clears the channel's histories at
+    // once, so that the next sample starts clean.
     using ToneFilters = std::array<Filter, 2>;
-    void tone (ToneFilters& lowShelf, ToneFilters& midPeak, ToneFilters& highShelf, const Channels& wet,
-               int numSamples) noexcept;
+
+    struct BandHistory
+    {
+        std::array<float, 2> s1 {};
+        std::array<float, 2> s2 {};
+    };
+
+    using ToneHistories = std::array<BandHistory, 3>;
+
+    void tone (const ToneFilters& lowShelf, const ToneFilters& midPeak, const ToneFilters& highShelf,
+               ToneHistories& histories, const Channels& wet, int numSamples) noexcept;
 
     // 3. Crush. The steps are null when crushing is off for the whole chunk, and 0 at each sample
     // where it is off.
