@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/dsp/ChainConstants.h"
+#include "processor/dsp/Tanh.h"
 
 namespace dsp = dregbox::dsp;
 
@@ -43,6 +44,9 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     toneHistories = {};
 
     wobblePhase = 0.0;
+
+    // The vector tanh's one-off check against the library runs here, not on the audio thread.
+    dsp::tanhReplicaMatchesLibrary();
 
     chainScratch.allocate (
         juce::jlimit (dsp::minChunkSamples, dsp::maxChunkSamples, maximumExpectedSamplesPerBlock));

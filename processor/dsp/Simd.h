@@ -113,6 +113,28 @@ namespace dregbox::dsp::simd
         return _mm_movemask_epi8 (mask.v) != 0;
     }
 
+    // Float comparisons, false where either side is NaN, as in C.
+    inline Ints lessThan (Floats a, Floats b) noexcept
+    {
+        return { _mm_castps_si128 (_mm_cmplt_ps (a.v, b.v)) };
+    }
+    inline Ints lessOrEqual (Floats a, Floats b) noexcept
+    {
+        return { _mm_castps_si128 (_mm_cmple_ps (a.v, b.v)) };
+    }
+
+    // a != b, true where either side is NaN, as in C.
+    inline Ints notEqual (Floats a, Floats b) noexcept
+    {
+        return { _mm_castps_si128 (_mm_cmpneq_ps (a.v, b.v)) };
+    }
+
+    // a > b ? a : b, which is b where either is NaN.
+    inline Floats maxOf (Floats a, Floats b) noexcept
+    {
+        return { _mm_max_ps (a.v, b.v) };
+    }
+
     // where ? ifTrue : ifFalse, per lane.
     inline Ints select (Ints where, Ints ifTrue, Ints ifFalse) noexcept
     {
@@ -122,6 +144,18 @@ namespace dregbox::dsp::simd
     inline Floats select (Ints where, Floats ifTrue, Floats ifFalse) noexcept
     {
         return fromBits (select (where, bitsOf (ifTrue), bitsOf (ifFalse)));
+    }
+
+    inline Floats abs (Floats x) noexcept
+    {
+        return fromBits (bitAnd (bitsOf (x), splatInt (0x7fffffff)));
+    }
+
+    // The magnitude of the first with the sign of the second.
+    inline Floats copySign (Floats magnitude, Floats sign) noexcept
+    {
+        return fromBits (
+            bitOr (bitsOf (abs (magnitude)), bitAnd (bitsOf (sign), splatInt ((int) 0x80000000u))));
     }
 
     template <int count>

@@ -25,7 +25,7 @@ namespace dregbox::dsp
         // steps: reduction to r = x - k ln2 with a correction c, a rational approximation of
         // expm1 (r), and reconstruction by adding k to an exponent. Each range of k has its own
         // closing expression; every lane evaluates all of them and keeps its own.
-        Floats expm1ForTanh (Floats x) noexcept
+        [[gnu::always_inline]] inline Floats expm1ForTanh (Floats x) noexcept
         {
             const auto bits = bitsOf (x);
             const auto magnitude = bitAnd (bits, splatInt (magnitudeMask));
@@ -84,32 +84,40 @@ namespace dregbox::dsp
             // Below 2^-25 expm1 x is x.
             return select (greaterThan (splatInt (0x33000000), magnitude), x, result);
         }
+
+        // Inlined into the loop over a chunk, so that its constants stay in registers.
+        [[gnu::always_inline]] inline Floats tanhOfLanes (Floats x) noexcept
+        {
+            const auto bits = bitsOf (x);
+            const auto magnitudeBits = bitAnd (bits, splatInt (magnitudeMask));
+            const auto signBit = bitAnd (bits, splatInt ((int) 0x80000000u));
+            const auto magnitude = fromBits (magnitudeBits);
+            const auto two = splat (2.0f);
+
+            // From 1 up: 1 - 2 / (expm1 (2|x|) + 2); below: -t / (t + 2) with t = expm1 (-2|x|). The
+            // two share one division, of a numerator picked per lane.
+            const auto fromOne = greaterThan (magnitudeBits, splatInt (oneBits - 1));
+            const auto t = expm1ForTanh (select (fromOne, magnitude + magnitude, magnitude * splat (-2.0f)));
+            const auto negatedT = fromBits (bitXor (bitsOf (t), splatInt ((int) 0x80000000u)));
+            const auto quotient = select (fromOne, two, negatedT) / (t + two);
+            auto result = select (fromOne, splat (1.0f) - quotient, quotient);
+
+            result = select (greaterThan (magnitudeBits, splatInt (twentyTwoBits - 1)), splat (1.0f), result);
+            result = fromBits (bitXor (bitsOf (result), signBit));
+            result =
+                select (greaterThan (splatInt (tinyBits), magnitudeBits), x * (splat (1.0f) + x), result);
+
+            // Infinities give +-1 and NaN stays NaN, through 1 / x +- 1 as in the library.
+            const auto plusOrMinusOne = fromBits (bitOr (bitsOf (splat (1.0f)), signBit));
+            return select (greaterThan (magnitudeBits, splatInt (largestFinite)),
+                           splat (1.0f) / x + plusOrMinusOne,
+                           result);
+        }
     } // namespace
 
     Floats tanhReplica (Floats x) noexcept
     {
-        const auto bits = bitsOf (x);
-        const auto magnitudeBits = bitAnd (bits, splatInt (magnitudeMask));
-        const auto signBit = bitAnd (bits, splatInt ((int) 0x80000000u));
-        const auto magnitude = fromBits (magnitudeBits);
-        const auto two = splat (2.0f);
-
-        // From 1 up: 1 - 2 / (expm1 (2|x|) + 2); below: -t / (t + 2) with t = expm1 (-2|x|). The
-        // two share one division, of a numerator picked per lane.
-        const auto fromOne = greaterThan (magnitudeBits, splatInt (oneBits - 1));
-        const auto t = expm1ForTanh (select (fromOne, magnitude + magnitude, magnitude * splat (-2.0f)));
-        const auto negatedT = fromBits (bitXor (bitsOf (t), splatInt ((int) 0x80000000u)));
-        const auto quotient = select (fromOne, two, negatedT) / (t + two);
-        auto result = select (fromOne, splat (1.0f) - quotient, quotient);
-
-        result = select (greaterThan (magnitudeBits, splatInt (twentyTwoBits - 1)), splat (1.0f), result);
-        result = fromBits (bitXor (bitsOf (result), signBit));
-        result = select (greaterThan (splatInt (tinyBits), magnitudeBits), x * (splat (1.0f) + x), result);
-
-        // Infinities give +-1 and NaN stays NaN, through 1 / x +- 1 as in the library.
-        const auto plusOrMinusOne = fromBits (bitOr (bitsOf (splat (1.0f)), signBit));
-        return select (
-            greaterThan (magnitudeBits, splatInt (largestFinite)), splat (1.0f) / x + plusOrMinusOne, result);
+        return tanhOfLanes (x);
     }
 #endif
 
@@ -171,13 +179,13 @@ namespace dregbox::dsp
         if (vectorPathOn() && tanhReplicaMatchesLibrary())
         {
             for (; i + 4 <= numValues; i += 4)
-                simd::store (values + i, tanhReplica (simd::load (values + i)));
+                simd::store (values + i, tanhOfLanes (simd::load (values + i)));
 
             if (i < numValues)
             {
                 float rest[4] = {};
                 std::copy (values + i, values + numValues, rest);
-                simd::store (rest, tanhReplica (simd::load (rest)));
+                simd::store (rest, tanhOfLanes (simd::load (rest)));
                 std::copy (rest, rest + (numValues - i), values + i);
             }
 
