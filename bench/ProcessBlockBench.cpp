@@ -108,8 +108,8 @@ namespace
         reportPerFrame (state, 2);
     }
 
-    // Prints the console table as usual and keeps each case's time per frame (the median when the
-    // run repeats) for the ratios printed at the end.
+    // Prints the console table as usual and keeps each case's time per frame or per block (the
+    // median when the run repeats) for the ratios printed at the end.
     class RatioReporter : public benchmark::ConsoleReporter
     {
     public:
@@ -119,18 +119,22 @@ namespace
 
             for (const auto& run : runs)
             {
+                const auto& name = run.run_name.function_name;
                 const auto isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-                const auto found = run.counters.find ("per_frame");
+                const auto kept =
+                    isMedian || (run.run_type == Run::RT_Iteration && medians.count (name) == 0);
 
-                if (run.error_occurred || found == run.counters.end())
+                if (run.error_occurred || ! kept)
                     continue;
 
-                if (isMedian
-                    || (run.run_type == Run::RT_Iteration && medians.count (run.run_name.function_name) == 0))
-                    perFrame[run.run_name.function_name] = found->second.value;
+                if (const auto found = run.counters.find ("per_frame"); found != run.counters.end())
+                    perFrame[name] = found->second.value;
+
+                if (const auto found = run.counters.find ("per_block"); found != run.counters.end())
+                    perBlock[name] = found->second.value;
 
                 if (isMedian)
-                    medians.insert (run.run_name.function_name);
+                    medians.insert (name);
             }
         }
 
@@ -147,6 +151,7 @@ namespace
             // Both channels share the vector registers, so mono costs about what stereo does per
             // frame: this ratio has no target, and mono's own time per frame is the figure to watch.
             printRatio ("monoDefault / defaultPreset", "monoDefault", "defaultPreset", 0.0);
+            printLookupFloor();
         }
 
     private:
@@ -169,7 +174,27 @@ namespace
                          bottom->second * 1.0e9);
         }
 
+        // The parameter look-ups by ID alone, spread over a small block's frames, on top of the
+        // 512-sample cost per frame: the lowest small-block ratio reachable while every block
+        // reads its parameters through the tree.
+        void printLookupFloor() const
+        {
+            const auto lookups = perBlock.find ("parameterLookups");
+            const auto frame = perFrame.find ("defaultPreset");
+
+            if (lookups == perBlock.end() || frame == perFrame.end() || frame->second <= 0.0)
+                return;
+
+            std::printf ("\nThe eleven parameter look-ups: %.1f ns per block\n", lookups->second * 1.0e9);
+
+            for (const auto size : { 32, 16 })
+                std::printf ("  floor of defaultBlock%d / defaultPreset from them alone: %.3f\n",
+                             size,
+                             (frame->second + lookups->second / size) / frame->second);
+        }
+
         std::map<std::string, double> perFrame;
+        std::map<std::string, double> perBlock;
         std::set<std::string> medians;
     };
 } // namespace
@@ -212,6 +237,29 @@ static void referencePreset02 (benchmark::State& state)
     runReference (state, 2);
 }
 
+// The eleven look-ups by ID that processBlock makes every block, in its order.
+static void parameterLookups (benchmark::State& state)
+{
+    DregboxVSTAudioProcessor processor;
+
+    for (auto _ : state)
+        for (const auto* id : { "drive",
+                                "highGain",
+                                "saturation",
+                                "output",
+                                "crush",
+                                "noise",
+                                "wobble",
+                                "mix",
+                                "bass",
+                                "mid",
+                                "treble" })
+            benchmark::DoNotOptimize (processor.parameters.getRawParameterValue (id)->load());
+
+    state.counters["per_block"] = benchmark::Counter (
+        (double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK (defaultPreset);
 BENCHMARK (preset02EveryStage);
 BENCHMARK (preset08);
@@ -221,6 +269,7 @@ BENCHMARK (defaultBlock32);
 BENCHMARK (defaultBlock16);
 BENCHMARK (referenceDefault);
 BENCHMARK (referencePreset02);
+BENCHMARK (parameterLookups);
 
 int main (int argc, char** argv)
 {
