@@ -12,17 +12,17 @@ namespace dregbox::dsp
         if (! crush.isSmoothing() && ! (crush.getTargetValue() * percent > crushThreshold))
             return nullptr;
 
-        auto* steps = scratch[ChainScratch::crushSteps];
-        takeFactors (crush,
-                     steps,
-                     numSamples,
-                     [] (float value)
-                     {
-                         const auto amount = value * percent;
-                         return amount > crushThreshold ? std::exp2 (crushTopBits - crushBitRange * amount)
-                                                        : 0.0f;
-                     });
-        return steps;
+        return takeFactors (crush,
+                            scratch,
+                            ChainScratch::crushSteps,
+                            numSamples,
+                            [] (float value)
+                            {
+                                const auto amount = value * percent;
+                                return amount > crushThreshold
+                                           ? std::exp2 (crushTopBits - crushBitRange * amount)
+                                           : 0.0f;
+                            });
     }
 
     namespace

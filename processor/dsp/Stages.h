@@ -25,18 +25,20 @@ namespace dregbox::dsp
         int count;
     };
 
-    // Fills values with toFactor of each of the smoother's next numSamples values.
+    // The row holding toFactor of each of the smoother's next numSamples values.
     template <typename ToFactor>
-    void takeFactors (Smoother& smoother, float* values, int numSamples, ToFactor&& toFactor) noexcept
+    const float* takeFactors (Smoother& smoother, ChainScratch& scratch, ChainScratch::Row row,
+                              int numSamples, ToFactor&& toFactor) noexcept
     {
         if (! smoother.isSmoothing())
-        {
-            std::fill_n (values, numSamples, toFactor (smoother.getTargetValue()));
-            return;
-        }
+            return scratch.steady (row, smoother.getTargetValue(), numSamples, toFactor);
+
+        auto* values = scratch[row];
 
         for (int i = 0; i < numSamples; ++i)
             values[i] = toFactor (smoother.getNextValue());
+
+        return values;
     }
 
     // 1. Drive and soft clip.
