@@ -64,9 +64,7 @@ namespace dregbox::dsp
             auto* values = rows.getWritePointer (row);
 
             if (steadyRow.length == 0 || std::memcmp (&steadyRow.key, &key, sizeof (key)) != 0)
-            {
                 steadyRow = { key, toValue (key), 0 };
-            }
 
             if (steadyRow.length < numSamples)
             {
