@@ -15,9 +15,9 @@ namespace
 
     // per_frame is the time per frame (printed with an SI prefix: 120n is 120 ns); realtime is how
     // many seconds of 48 kHz audio one second of processing gets through.
-    void reportPerFrame (benchmark::State& state, int numChannels)
+    void reportPerFrame (benchmark::State& state, int numChannels, int framesPerBlock = blockSize)
     {
-        const auto frames = (double) state.iterations() * blockSize;
+        const auto frames = (double) state.iterations() * framesPerBlock;
         state.counters["per_frame"] =
             benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         state.counters["realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
@@ -40,24 +40,27 @@ namespace
 
         void copyBlock (juce::AudioBuffer<float>& buffer, int block) const
         {
+            const auto length = buffer.getNumSamples();
+            const auto blocksInSource = source.getNumSamples() / length;
+
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.copyFrom (ch, 0, source, ch, (block % blocks) * blockSize, blockSize);
+                buffer.copyFrom (ch, 0, source, ch, (block % blocksInSource) * length, length);
         }
 
         juce::AudioBuffer<float> source;
     };
 
     void runBlocks (benchmark::State& state, int presetId, int numChannels, bool automate,
-                    int oversampling = 1)
+                    int framesPerBlock = blockSize, int oversampling = 1)
     {
         DregboxVSTAudioProcessor processor;
         processor.applyPreset (presetId);
         processor.setOversampling (oversampling, DregboxVSTAudioProcessor::sameAsLive);
-        processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+        processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, framesPerBlock);
+        processor.prepareToPlay (sampleRate, framesPerBlock);
 
         const NoiseSource input (numChannels);
-        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, framesPerBlock);
         juce::MidiBuffer midi;
         int block = 0;
 
@@ -80,7 +83,7 @@ namespace
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 
-        reportPerFrame (state, numChannels);
+        reportPerFrame (state, numChannels, framesPerBlock);
     }
 
     // The plain per-sample model from the tests, on the same signal and settings: the baseline.
@@ -106,8 +109,8 @@ namespace
         reportPerFrame (state, 2);
     }
 
-    // Prints the console table as usual and keeps each case's time per frame (the median when the
-    // run repeats) for the ratios printed at the end.
+    // Prints the console table as usual and keeps each case's time per frame or per block (the
+    // median when the run repeats) for the ratios printed at the end.
     class RatioReporter : public benchmark::ConsoleReporter
     {
     public:
@@ -117,29 +120,39 @@ namespace
 
             for (const auto& run : runs)
             {
+                const auto& name = run.run_name.function_name;
                 const auto isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-                const auto found = run.counters.find ("per_frame");
+                const auto kept =
+                    isMedian || (run.run_type == Run::RT_Iteration && medians.count (name) == 0);
 
-                if (run.error_occurred || found == run.counters.end())
+                if (run.error_occurred || ! kept)
                     continue;
 
-                if (isMedian
-                    || (run.run_type == Run::RT_Iteration && medians.count (run.run_name.function_name) == 0))
-                    perFrame[run.run_name.function_name] = found->second.value;
+                if (const auto found = run.counters.find ("per_frame"); found != run.counters.end())
+                    perFrame[name] = found->second.value;
+
+                if (const auto found = run.counters.find ("per_block"); found != run.counters.end())
+                    perBlock[name] = found->second.value;
 
                 if (isMedian)
-                    medians.insert (run.run_name.function_name);
+                    medians.insert (name);
             }
         }
 
         void printRatios() const
         {
             std::printf ("\nRatios of time per frame (target in brackets):\n");
-            printRatio ("defaultPreset / referenceDefault", "defaultPreset", "referenceDefault", 0.45);
+            printRatio ("defaultPreset / referenceDefault", "defaultPreset", "referenceDefault", 0.40);
             printRatio (
-                "preset02EveryStage / referencePreset02", "preset02EveryStage", "referencePreset02", 0.45);
+                "preset02EveryStage / referencePreset02", "preset02EveryStage", "referencePreset02", 0.40);
             printRatio ("automation / preset02EveryStage", "automation", "preset02EveryStage", 1.5);
-            printRatio ("monoDefault / defaultPreset", "monoDefault", "defaultPreset", 0.55);
+            printRatio ("defaultBlock32 / defaultPreset", "defaultBlock32", "defaultPreset", 1.25);
+            printRatio ("defaultBlock16 / defaultPreset", "defaultBlock16", "defaultPreset", 1.5);
+
+            // Both channels share the vector registers, so mono costs about what stereo does per
+            // frame: this ratio has no target, and mono's own time per frame is the figure to watch.
+            printRatio ("monoDefault / defaultPreset", "monoDefault", "defaultPreset", 0.0);
+            printLookupFloor();
 
             for (const auto& [preset, base] :
                  { std::pair<std::string, std::string> { "default", "defaultPreset" },
@@ -171,7 +184,27 @@ namespace
                          bottom->second * 1.0e9);
         }
 
+        // The parameter look-ups by ID alone, spread over a small block's frames, on top of the
+        // 512-sample cost per frame: the lowest small-block ratio reachable while every block
+        // reads its parameters through the tree.
+        void printLookupFloor() const
+        {
+            const auto lookups = perBlock.find ("parameterLookups");
+            const auto frame = perFrame.find ("defaultPreset");
+
+            if (lookups == perBlock.end() || frame == perFrame.end() || frame->second <= 0.0)
+                return;
+
+            std::printf ("\nThe eleven parameter look-ups: %.1f ns per block\n", lookups->second * 1.0e9);
+
+            for (const auto size : { 32, 16 })
+                std::printf ("  floor of defaultBlock%d / defaultPreset from them alone: %.3f\n",
+                             size,
+                             (frame->second + lookups->second / size) / frame->second);
+        }
+
         std::map<std::string, double> perFrame;
+        std::map<std::string, double> perBlock;
         std::set<std::string> medians;
     };
 } // namespace
@@ -196,10 +229,20 @@ static void monoDefault (benchmark::State& state)
 {
     runBlocks (state, 1, 1, false);
 }
+// Live players run hosts at small blocks, where the work done once per block weighs most.
+static void defaultBlock32 (benchmark::State& state)
+{
+    runBlocks (state, 1, 2, false, 32);
+}
+static void defaultBlock16 (benchmark::State& state)
+{
+    runBlocks (state, 1, 2, false, 16);
+}
+
 // Drive and clip, tone and crush oversampled; compared with the same preset at 1x in the ratios.
 static void oversampled (benchmark::State& state, int presetId, int factor)
 {
-    runBlocks (state, presetId, 2, false, factor);
+    runBlocks (state, presetId, 2, false, blockSize, factor);
 }
 static void referenceDefault (benchmark::State& state)
 {
@@ -208,6 +251,29 @@ static void referenceDefault (benchmark::State& state)
 static void referencePreset02 (benchmark::State& state)
 {
     runReference (state, 2);
+}
+
+// The eleven look-ups by ID that processBlock makes every block, in its order.
+static void parameterLookups (benchmark::State& state)
+{
+    DregboxVSTAudioProcessor processor;
+
+    for (auto _ : state)
+        for (const auto* id : { "drive",
+                                "highGain",
+                                "saturation",
+                                "output",
+                                "crush",
+                                "noise",
+                                "wobble",
+                                "mix",
+                                "bass",
+                                "mid",
+                                "treble" })
+            benchmark::DoNotOptimize (processor.parameters.getRawParameterValue (id)->load());
+
+    state.counters["per_block"] = benchmark::Counter (
+        (double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK (defaultPreset);
@@ -221,8 +287,11 @@ BENCHMARK_CAPTURE (oversampled, defaultAt8x, 1, 8);
 BENCHMARK_CAPTURE (oversampled, preset02At2x, 2, 2);
 BENCHMARK_CAPTURE (oversampled, preset02At4x, 2, 4);
 BENCHMARK_CAPTURE (oversampled, preset02At8x, 2, 8);
+BENCHMARK (defaultBlock32);
+BENCHMARK (defaultBlock16);
 BENCHMARK (referenceDefault);
 BENCHMARK (referencePreset02);
+BENCHMARK (parameterLookups);
 
 int main (int argc, char** argv)
 {

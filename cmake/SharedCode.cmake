@@ -40,6 +40,8 @@ target_sources(DregboxVST
         processor/PluginProcessorOversampling.cpp
         processor/OversamplingState.cpp
         processor/dsp/ToneDesign.cpp
+        processor/dsp/VectorPath.cpp
+        processor/dsp/Tanh.cpp
         processor/dsp/DriveAndClip.cpp
         processor/dsp/Tone.cpp
         processor/dsp/Crush.cpp

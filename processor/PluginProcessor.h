@@ -123,7 +123,6 @@ private:
 
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Filter = juce::dsp::IIR::Filter<float>;
-    using WobbleDelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     // A parameter's present value in real units.
     float parameterValue (const char* id) const noexcept;
@@ -144,8 +143,9 @@ private:
     std::array<Filter, 2> lowShelfFilters;
     std::array<Filter, 2> midPeakFilters;
     std::array<Filter, 2> highShelfFilters;
+    dregbox::dsp::ToneHistories toneHistories;
 
-    std::array<WobbleDelayLine, 2> wobbleDelayLines;
+    std::array<dregbox::dsp::WobbleLine, 2> wobbleDelayLines;
 
     juce::Random random;
 

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/dsp/ChainConstants.h"
+#include "processor/dsp/Tanh.h"
 
 namespace dsp = dregbox::dsp;
 
@@ -22,18 +23,12 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     for (const auto& [smoother, value] : smoothedTargets())
         smoother->setCurrentAndTargetValue (value);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumExpectedSamplesPerBlock, 1 };
-
     lastBassGain = -999.0f;
     lastMidGain = -999.0f;
     lastTrebleGain = -999.0f;
 
     for (auto& delayLine : wobbleDelayLines)
-    {
         delayLine.setMaximumDelayInSamples ((int) (sampleRate * dsp::maxDelaySeconds));
-        delayLine.prepare (spec);
-        delayLine.reset();
-    }
 
     updateFilterCoefficients (parameterValue ("bass"), parameterValue ("mid"), parameterValue ("treble"));
 
@@ -46,9 +41,14 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
         highShelfFilters[channel].reset();
     }
 
+    toneHistories = {};
+
     wobblePhase = 0.0;
 
     oversampledSection.prepare (sampleRate);
+
+    // The vector tanh's one-off check against the library runs here, not on the audio thread.
+    dsp::tanhReplicaMatchesLibrary();
 
     chainScratch.allocate (
         juce::jlimit (dsp::minChunkSamples, dsp::maxChunkSamples, maximumExpectedSamplesPerBlock));

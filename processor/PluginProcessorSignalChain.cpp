@@ -39,7 +39,7 @@ void DregboxVSTAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         else
         {
             dsp::driveAndClip (samples, wet, factors.drive, chainScratch[dsp::ChainScratch::clipped], length);
-            dsp::tone (lowShelfFilters, midPeakFilters, highShelfFilters, wet, length);
+            dsp::tone (lowShelfFilters, midPeakFilters, highShelfFilters, toneHistories, wet, length);
             dsp::crush (wet, factors.crushSteps, length);
         }
 

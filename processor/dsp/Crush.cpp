@@ -1,5 +1,7 @@
 #include "processor/dsp/ChainConstants.h"
+#include "processor/dsp/Simd.h"
 #include "processor/dsp/Stages.h"
+#include "processor/dsp/VectorPath.h"
 
 #include <cmath>
 
@@ -10,17 +12,17 @@ namespace dregbox::dsp
         if (! crush.isSmoothing() && ! (crush.getTargetValue() * percent > crushThreshold))
             return nullptr;
 
-        auto* steps = scratch[ChainScratch::crushSteps];
-        takeFactors (crush,
-                     steps,
-                     numSamples,
-                     [] (float value)
-                     {
-                         const auto amount = value * percent;
-                         return amount > crushThreshold ? std::exp2 (crushTopBits - crushBitRange * amount)
-                                                        : 0.0f;
-                     });
-        return steps;
+        return takeFactors (crush,
+                            scratch,
+                            ChainScratch::crushSteps,
+                            numSamples,
+                            [] (float value)
+                            {
+                                const auto amount = value * percent;
+                                return amount > crushThreshold
+                                           ? std::exp2 (crushTopBits - crushBitRange * amount)
+                                           : 0.0f;
+                            });
     }
 
     namespace
@@ -40,6 +42,28 @@ namespace dregbox::dsp
             const auto rounded = (float) (whole + (fraction >= 0.5f) - (fraction <= -0.5f));
             return hasFraction ? std::copysign (rounded, value) : value;
         }
+
+#if DREGBOX_SSE2_CHAIN
+        // The same rounding and division on four samples; lanes where crushing is off keep their
+        // sample.
+        simd::Floats crushLanes (simd::Floats y, simd::Floats steps) noexcept
+        {
+            using namespace simd;
+
+            const auto value = y * steps;
+            const auto hasFraction = lessThan (abs (value), splat (8388608.0f));
+            const auto whole = truncateToInts (select (hasFraction, value, splat (0.0f)));
+            const auto fraction = value - toFloats (whole);
+
+            // A true comparison is -1 as an integer, so subtracting it adds one.
+            const auto up = lessOrEqual (splat (0.5f), fraction);
+            const auto down = lessOrEqual (fraction, splat (-0.5f));
+            const auto rounded = toFloats (addInts (subtractInts (whole, up), down));
+            const auto crushed = select (hasFraction, copySign (rounded, value), value) / steps;
+            const auto on = notEqual (steps, splat (0.0f));
+            return select (on, crushed, y);
+        }
+#endif
     } // namespace
 
     // Rounds to the nearest multiple of 1 / steps where crushing is on.
@@ -51,8 +75,15 @@ namespace dregbox::dsp
         for (size_t ch = 0; ch < (size_t) wet.count; ++ch)
         {
             auto* y = wet.data[ch];
+            int i = 0;
 
-            for (int i = 0; i < numSamples; ++i)
+#if DREGBOX_SSE2_CHAIN
+            if (vectorPathOn())
+                for (; i + 4 <= numSamples; i += 4)
+                    simd::store (y + i, crushLanes (simd::load (y + i), simd::load (steps + i)));
+#endif
+
+            for (; i < numSamples; ++i)
                 if (steps[i] != 0.0f)
                     y[i] = roundHalfAwayFromZero (y[i] * steps[i]) / steps[i];
         }

@@ -1,72 +1,78 @@
 #include "processor/dsp/ChainConstants.h"
 #include "processor/dsp/Stages.h"
+#include "processor/dsp/Tanh.h"
 
 #include <cmath>
 
 namespace dregbox::dsp
 {
-    namespace
-    {
-        // std::tanh without the library call where its answer is +-1 exactly: the library returns
-        // that from 22 up, and so does every correctly rounded tanh (checked for every float).
-        float tanhOf (float value) noexcept
-        {
-            constexpr float flatFrom = 22.0f;
-            return std::abs (value) >= flatFrom ? std::copysign (1.0f, value) : std::tanh (value);
-        }
-    } // namespace
-
     DriveFactors takeDriveFactors (Smoother& drive, Smoother& boost, Smoother& saturation,
                                    ChainScratch& scratch, int numSamples) noexcept
     {
-        auto* gain = scratch[ChainScratch::inputGain];
-        auto* compensation = scratch[ChainScratch::compensation];
+        const float* gain;
+        const float* compensation;
 
         // The compensation 1 / sqrt (gain) halves the drive in dB.
         if (drive.isSmoothing() || boost.isSmoothing())
         {
+            auto* gains = scratch[ChainScratch::inputGain];
+            auto* compensations = scratch[ChainScratch::compensation];
+
             for (int i = 0; i < numSamples; ++i)
             {
                 const auto driveDb = drive.getNextValue();
-                gain[i] = juce::Decibels::decibelsToGain (driveDb + boost.getNextValue());
-                compensation[i] = 1.0f / std::sqrt (gain[i]);
+                gains[i] = juce::Decibels::decibelsToGain (driveDb + boost.getNextValue());
+                compensations[i] = 1.0f / std::sqrt (gains[i]);
             }
+
+            gain = gains;
+            compensation = compensations;
         }
         else
         {
-            const auto g = juce::Decibels::decibelsToGain (drive.getTargetValue() + boost.getTargetValue());
-            std::fill_n (gain, numSamples, g);
-            std::fill_n (compensation, numSamples, 1.0f / std::sqrt (g));
+            gain = scratch.steady (ChainScratch::inputGain,
+                                   drive.getTargetValue() + boost.getTargetValue(),
+                                   numSamples,
+                                   [] (float db) { return juce::Decibels::decibelsToGain (db); });
+            compensation = scratch.steady (ChainScratch::compensation,
+                                           gain[0],
+                                           numSamples,
+                                           [] (float g) { return 1.0f / std::sqrt (g); });
         }
-
-        auto* amount = scratch[ChainScratch::saturation];
-        auto* clipDrive = scratch[ChainScratch::clipDrive];
-        auto* clipNormaliser = scratch[ChainScratch::clipNormaliser];
 
         if (saturation.isSmoothing())
         {
+            auto* amount = scratch[ChainScratch::saturation];
+            auto* clipDrive = scratch[ChainScratch::clipDrive];
+            auto* clipNormaliser = scratch[ChainScratch::clipNormaliser];
+
             for (int i = 0; i < numSamples; ++i)
             {
                 amount[i] = saturation.getNextValue() * percent;
                 clipDrive[i] = maxExtraClipDrive * amount[i] + 1.0f;
                 clipNormaliser[i] = std::tanh (clipDrive[i]);
             }
+
+            return { gain, compensation, amount, clipDrive, clipNormaliser };
         }
-        else
-        {
-            const auto s = saturation.getTargetValue() * percent;
-            const auto k = maxExtraClipDrive * s + 1.0f;
-            std::fill_n (amount, numSamples, s);
-            std::fill_n (clipDrive, numSamples, k);
-            std::fill_n (clipNormaliser, numSamples, std::tanh (k));
-        }
+
+        const auto* amount = scratch.steady (ChainScratch::saturation,
+                                             saturation.getTargetValue(),
+                                             numSamples,
+                                             [] (float s) { return s * percent; });
+        const auto* clipDrive = scratch.steady (ChainScratch::clipDrive,
+                                                amount[0],
+                                                numSamples,
+                                                [] (float s) { return maxExtraClipDrive * s + 1.0f; });
+        const auto* clipNormaliser = scratch.steady (
+            ChainScratch::clipNormaliser, clipDrive[0], numSamples, [] (float k) { return std::tanh (k); });
 
         return { gain, compensation, amount, clipDrive, clipNormaliser };
     }
 
     // A blend of the driven signal and its normalised tanh, by the saturation amount, scaled back by
-    // the compensation. The tanh runs in a loop of its own, so that the arithmetic around it runs in
-    // loops the compiler can vectorise.
+    // the compensation. The tanh runs over the chunk on its own, four values at a time, so that the
+    // arithmetic around it runs in loops the compiler can vectorise.
     void driveAndClip (const Channels& dry, const Channels& wet, const DriveFactors& factors, float* clipped,
                        int numSamples) noexcept
     {
@@ -81,8 +87,7 @@ namespace dregbox::dsp
                 clipped[i] = factors.clipDrive[i] * u[i];
             }
 
-            for (int i = 0; i < numSamples; ++i)
-                clipped[i] = tanhOf (clipped[i]);
+            tanhInPlace (clipped, numSamples);
 
             for (int i = 0; i < numSamples; ++i)
                 u[i] = ((clipped[i] / factors.clipNormaliser[i] - u[i]) * factors.saturation[i] + u[i])

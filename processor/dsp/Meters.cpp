@@ -1,5 +1,7 @@
 #include "processor/dsp/ChainConstants.h"
+#include "processor/dsp/Simd.h"
 #include "processor/dsp/Stages.h"
+#include "processor/dsp/VectorPath.h"
 
 #include <cmath>
 
@@ -13,6 +15,19 @@ namespace dregbox::dsp
         {
             float lanes[4] = { peak, peak, peak, peak };
             int i = 0;
+
+#if DREGBOX_SSE2_CHAIN
+            if (vectorPathOn())
+            {
+                auto peaks = simd::splat (peak);
+
+                // With the new value first, a NaN leaves the peak as jmax does.
+                for (; i + 4 <= numSamples; i += 4)
+                    peaks = simd::maxOf (simd::abs (simd::load (samples + i)), peaks);
+
+                simd::store (lanes, peaks);
+            }
+#endif
 
             for (; i + 4 <= numSamples; i += 4)
                 for (int lane = 0; lane < 4; ++lane)

@@ -5,9 +5,8 @@ namespace dregbox::dsp
 {
     const float* takeMix (Smoother& mix, ChainScratch& scratch, int numSamples) noexcept
     {
-        auto* amount = scratch[ChainScratch::mix];
-        takeFactors (mix, amount, numSamples, [] (float value) { return value * percent; });
-        return amount;
+        return takeFactors (
+            mix, scratch, ChainScratch::mix, numSamples, [] (float value) { return value * percent; });
     }
 
     // The dry signal carries no output trim, so at mix 0 the output is the input exactly.

@@ -41,10 +41,10 @@ namespace dregbox::dsp
         if (! noise.isSmoothing() && ! (noise.getTargetValue() * percent > noiseThreshold))
             return { nullptr, { nullptr, nullptr } };
 
-        auto* amplitude = scratch[ChainScratch::noiseAmplitude];
-        takeFactors (
+        const auto* amplitude = takeFactors (
             noise,
-            amplitude,
+            scratch,
+            ChainScratch::noiseAmplitude,
             numSamples,
             [] (float value)
             {

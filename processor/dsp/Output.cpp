@@ -4,9 +4,11 @@ namespace dregbox::dsp
 {
     const float* takeOutputGain (Smoother& output, ChainScratch& scratch, int numSamples) noexcept
     {
-        auto* gain = scratch[ChainScratch::outputGain];
-        takeFactors (output, gain, numSamples, [] (float db) { return juce::Decibels::decibelsToGain (db); });
-        return gain;
+        return takeFactors (output,
+                            scratch,
+                            ChainScratch::outputGain,
+                            numSamples,
+                            [] (float db) { return juce::Decibels::decibelsToGain (db); });
     }
 
     void applyOutputGain (const Channels& wet, const float* gain, int numSamples) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/dsp/ChainScratch.h"
+#include "processor/dsp/WobbleLine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -16,7 +17,6 @@ namespace dregbox::dsp
 {
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     using Filter = juce::dsp::IIR::Filter<float>;
-    using WobbleDelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     // The first one or two channels of a chunk.
     struct Channels
@@ -25,18 +25,20 @@ namespace dregbox::dsp
         int count;
     };
 
-    // Fills values with toFactor of each of the smoother's next numSamples values.
+    // The row holding toFactor of each of the smoother's next numSamples values.
     template <typename ToFactor>
-    void takeFactors (Smoother& smoother, float* values, int numSamples, ToFactor&& toFactor) noexcept
+    const float* takeFactors (Smoother& smoother, ChainScratch& scratch, ChainScratch::Row row,
+                              int numSamples, ToFactor&& toFactor) noexcept
     {
         if (! smoother.isSmoothing())
-        {
-            std::fill_n (values, numSamples, toFactor (smoother.getTargetValue()));
-            return;
-        }
+            return scratch.steady (row, smoother.getTargetValue(), numSamples, toFactor);
+
+        auto* values = scratch[row];
 
         for (int i = 0; i < numSamples; ++i)
             values[i] = toFactor (smoother.getNextValue());
+
+        return values;
     }
 
     // 1. Drive and soft clip.
@@ -54,11 +56,22 @@ namespace dregbox::dsp
     void driveAndClip (const Channels& dry, const Channels& wet, const DriveFactors& factors, float* clipped,
                        int numSamples) noexcept;
 
-    // 2. Tone: the three bands, one filter of each per channel. A non-finite result clears the
-    // channel's filters at once, so that the next sample starts clean.
+    // 2. Tone: the three bands, one filter of each per channel. The filters hold the designs, one
+    // shared by both channels of a band; the stage keeps the filters' histories itself, so that
+    // both channels run in one register. A non-finite result clears the channel's histories at
+    // once, so that the next sample starts clean.
     using ToneFilters = std::array<Filter, 2>;
-    void tone (ToneFilters& lowShelf, ToneFilters& midPeak, ToneFilters& highShelf, const Channels& wet,
-               int numSamples) noexcept;
+
+    struct BandHistory
+    {
+        std::array<float, 2> s1 {};
+        std::array<float, 2> s2 {};
+    };
+
+    using ToneHistories = std::array<BandHistory, 3>;
+
+    void tone (const ToneFilters& lowShelf, const ToneFilters& midPeak, const ToneFilters& highShelf,
+               ToneHistories& histories, const Channels& wet, int numSamples) noexcept;
 
     // 3. Crush. The steps are null when crushing is off for the whole chunk, and 0 at each sample
     // where it is off.
@@ -87,8 +100,8 @@ namespace dregbox::dsp
 
     WobbleFactors takeWobble (Smoother& wobble, double& phase, double sampleRate, ChainScratch& scratch,
                               int numSamples) noexcept;
-    void wobbleDelay (std::array<WobbleDelayLine, 2>& lines, const Channels& wet,
-                      const WobbleFactors& factors, int numSamples) noexcept;
+    void wobbleDelay (std::array<WobbleLine, 2>& lines, const Channels& wet, const WobbleFactors& factors,
+                      int numSamples) noexcept;
 
     // 6. Output trim.
     const float* takeOutputGain (Smoother& output, ChainScratch& scratch, int numSamples) noexcept;

@@ -8,10 +8,9 @@ namespace dregbox::dsp
     WobbleFactors takeWobble (Smoother& wobble, double& phase, double sampleRate, ChainScratch& scratch,
                               int numSamples) noexcept
     {
-        auto* amount = scratch[ChainScratch::wobble];
-        auto* delaySamples = scratch[ChainScratch::delaySamples];
         const auto ramping = wobble.isSmoothing();
-        takeFactors (wobble, amount, numSamples, [] (float value) { return value * percent; });
+        const auto* amount = takeFactors (
+            wobble, scratch, ChainScratch::wobble, numSamples, [] (float value) { return value * percent; });
 
         const auto phaseIncrement = juce::MathConstants<double>::twoPi * wobbleRateHz / sampleRate;
         const auto delayAt = [sampleRate] (float w, double oscillatorPhase)
@@ -20,40 +19,52 @@ namespace dregbox::dsp
             return (float) ((wobbleDepthSeconds * w * sweep + minDelaySeconds) * sampleRate);
         };
 
-        // With no wobble the sine has no weight, so the delay is the same at every phase.
-        const auto still = ! ramping && numSamples > 0 && amount[0] == 0.0f;
-
-        if (still)
-            std::fill_n (delaySamples, numSamples, delayAt (0.0f, phase));
-
-        for (int i = 0; i < numSamples; ++i)
+        const auto advance = [&phase, phaseIncrement]
         {
-            if (! still)
-                delaySamples[i] = delayAt (amount[i], phase);
-
             phase += phaseIncrement;
 
             if (phase >= juce::MathConstants<double>::twoPi)
                 phase -= juce::MathConstants<double>::twoPi;
+        };
+
+        // With no wobble the sine has no weight, so the delay is the same at every phase (and the
+        // sample rate, the other thing it depends on, changes only with a new allocation).
+        if (! ramping && numSamples > 0 && amount[0] == 0.0f)
+        {
+            const auto* delaySamples = scratch.steady (
+                ChainScratch::delaySamples, 0.0f, numSamples, [&] (float w) { return delayAt (w, phase); });
+
+            for (int i = 0; i < numSamples; ++i)
+                advance();
+
+            return { amount, delaySamples };
+        }
+
+        auto* delaySamples = scratch[ChainScratch::delaySamples];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            delaySamples[i] = delayAt (amount[i], phase);
+            advance();
         }
 
         return { amount, delaySamples };
     }
 
-    // The wet signal moves towards its delayed copy by the wobble amount. Samples outside, channels
-    // inside, so that the two lines' work overlaps.
-    void wobbleDelay (std::array<WobbleDelayLine, 2>& lines, const Channels& wet,
-                      const WobbleFactors& factors, int numSamples) noexcept
+    // The wet signal moves towards its delayed copy by the wobble amount.
+    void wobbleDelay (std::array<WobbleLine, 2>& lines, const Channels& wet, const WobbleFactors& factors,
+                      int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
+        for (size_t ch = 0; ch < (size_t) wet.count; ++ch)
         {
-            for (size_t ch = 0; ch < (size_t) wet.count; ++ch)
+            auto& line = lines[ch];
+            auto* samples = wet.data[ch];
+
+            for (int i = 0; i < numSamples; ++i)
             {
-                auto& line = lines[ch];
-                const auto y = wet.data[ch][i];
-                line.pushSample (0, y);
-                const auto z = line.popSample (0, factors.delaySamples[i]);
-                wet.data[ch][i] = y + factors.amount[i] * (z - y);
+                const auto y = samples[i];
+                const auto z = line.pushAndRead (y, factors.delaySamples[i]);
+                samples[i] = y + factors.amount[i] * (z - y);
 
                 if (! std::isfinite (y))
                     line.reset();

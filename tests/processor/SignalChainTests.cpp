@@ -1,6 +1,8 @@
 #include "ProcessorTestAccess.h"
 #include "ReferenceChain.h"
 
+#include "processor/dsp/VectorPath.h"
+
 #include <gtest/gtest.h>
 
 using namespace dregbox::test;
@@ -77,9 +79,12 @@ namespace
         DregboxVSTAudioProcessor processor;
     };
 
-    // A preset and a host block size; the processor is prepared for 512-sample blocks.
-    class EveryPreset : public SignalChain, public ::testing::WithParamInterface<std::tuple<int, int>>
+    // A preset, a host block size and whether the stages run their vector code; the processor is
+    // prepared for 512-sample blocks.
+    class EveryPreset : public SignalChain, public ::testing::WithParamInterface<std::tuple<int, int, bool>>
     {
+    protected:
+        void TearDown() override { dregbox::dsp::useVectorPath (true); }
     };
 } // namespace
 
@@ -87,8 +92,9 @@ TEST_P (EveryPreset, MatchesTheReferenceChainBitForBitThroughAutomation)
 {
     constexpr juce::int64 seed = 0x5eed;
     constexpr int totalSamples = 12 * blockSize;
-    const auto [presetId, hostBlockSize] = GetParam();
+    const auto [presetId, hostBlockSize, vectorPath] = GetParam();
 
+    dregbox::dsp::useVectorPath (vectorPath);
     processor.applyPreset (presetId);
     prepare();
     Access::random (processor).setSeed (seed);
@@ -120,9 +126,12 @@ TEST_P (EveryPreset, MatchesTheReferenceChainBitForBitThroughAutomation)
     }
 }
 
-// Block sizes of one sample, an odd size, the prepared size, and longer than the prepared size.
+// Block sizes of one sample, an odd size, the small sizes of live playing, the prepared size, and
+// longer than the prepared size; the vector code and the portable code.
 INSTANTIATE_TEST_SUITE_P (Presets, EveryPreset,
-                          ::testing::Combine (::testing::Range (1, 24), ::testing::Values (1, 7, 512, 1500)));
+                          ::testing::Combine (::testing::Range (1, 24),
+                                              ::testing::Values (1, 7, 16, 32, 512, 1500),
+                                              ::testing::Bool()));
 
 TEST_F (SignalChain, MixAtZeroGivesTheInputBackExactly)
 {
