@@ -61,7 +61,7 @@ namespace
                "the saved blob has a wrong magic number");
         check (juce::ByteOrder::littleEndianInt (bytes + 4) == size - 9, "the saved blob's length is wrong");
         check (bytes[size - 1] == 0, "the saved blob does not end in a zero byte");
-        check (StateGate::admits (std::string_view (bytes + 8, size - 9)),
+        check (StateGate::admits (std::string_view (bytes + 8, size - 9), StateGate::stateLimits),
                "the saved blob does not pass the gate");
     }
 
