@@ -1,0 +1,151 @@
+#include "StressActions.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <string_view>
+
+namespace dregbox::stress
+{
+    namespace
+    {
+        juce::AudioProcessorParameter& randomParameter (StressHost& host, juce::Random& random)
+        {
+            const auto& parameters = host.processor.getParameters();
+            return *parameters[random.nextInt (parameters.size())];
+        }
+
+        // A saved state must load again whole, whichever thread saved it and whatever ran meanwhile.
+        void checkLoadable (StressHost& host, const juce::MemoryBlock& state)
+        {
+            if (DregboxVSTAudioProcessor::readStateXml (state.getData(), (int) state.getSize()) == nullptr)
+                reportFailure (host, "a saved state does not load");
+        }
+
+        void automateThroughTheHost (StressHost& host, juce::Random& random)
+        {
+            auto& parameter = randomParameter (host, random);
+            parameter.beginChangeGesture();
+            parameter.setValueNotifyingHost (random.nextFloat());
+            parameter.endChangeGesture();
+        }
+
+        void switchFactoryPreset (StressHost& host, juce::Random& random)
+        {
+            host.processor.applyPreset (
+                1 + random.nextInt ((int) DregboxVSTAudioProcessor::getPresets().size()));
+        }
+
+        void saveState (StressHost& host, juce::Random&)
+        {
+            juce::MemoryBlock state;
+            host.processor.getStateInformation (state);
+            checkLoadable (host, state);
+
+            // A few recent states, for loading back.
+            if (host.savedStates.size() == 8)
+                host.savedStates.erase (host.savedStates.begin());
+
+            host.savedStates.push_back (std::move (state));
+        }
+
+        void loadState (StressHost& host, juce::Random& random)
+        {
+            if (host.savedStates.empty())
+                return;
+
+            const auto& state = host.savedStates[(size_t) random.nextInt ((int) host.savedStates.size())];
+            host.processor.setStateInformation (state.getData(), (int) state.getSize());
+        }
+
+        void openEditor (StressHost& host, juce::Random&)
+        {
+            if (host.editor != nullptr)
+                return;
+
+            host.editor.reset (host.processor.createEditorIfNeeded());
+            host.editor->addToDesktop (0);
+            host.editor->setVisible (true);
+        }
+
+        // The host's scale changes, as when the window moves to another screen.
+        void resizeEditor (StressHost& host, juce::Random& random)
+        {
+            if (host.editor != nullptr)
+                host.editor->setScaleFactor (0.75f + 0.25f * (float) random.nextInt (6));
+        }
+
+        void closeEditor (StressHost& host, juce::Random&)
+        {
+            host.editor = nullptr;
+        }
+
+        // As a host does around an offline bounce.
+        void flipNonRealtime (StressHost& host, juce::Random&)
+        {
+            host.processor.setNonRealtime (! host.processor.isNonRealtime());
+        }
+
+        // The VST3 wrapper applies automation from the audio thread, through the host-notifying path.
+        void automateWithTheAudio (StressHost& host, juce::Random& random)
+        {
+            auto& parameter = randomParameter (host, random);
+            const auto value = random.nextFloat();
+
+            if (parameter.getValue() != value)
+                parameter.setValueNotifyingHost (value);
+        }
+
+        void autosave (StressHost& host, juce::Random&)
+        {
+            juce::MemoryBlock state;
+            host.processor.getStateInformation (state);
+            checkLoadable (host, state);
+        }
+
+#if DREGBOX_DELIBERATE_RACE
+        // Written by the message and the audio thread with no ordering, for the detector to report.
+        int deliberatelyRacedCounter = 0;
+
+        void raceDeliberately (StressHost&, juce::Random&)
+        {
+            ++deliberatelyRacedCounter;
+        }
+#endif
+    } // namespace
+
+    const std::vector<Action>& messageThreadActions()
+    {
+        static const std::vector<Action> actions
+        {
+            { "automate a parameter through the host path", automateThroughTheHost },
+                { "switch to a factory preset", switchFactoryPreset }, { "save the state", saveState },
+                { "load a saved state", loadState }, { "open the editor", openEditor },
+                { "resize the editor", resizeEditor }, { "close the editor", closeEditor },
+                { "flip non-realtime", flipNonRealtime },
+#if DREGBOX_DELIBERATE_RACE
+                { "race deliberately", raceDeliberately },
+#endif
+        };
+        return actions;
+    }
+
+    const std::vector<Action>& audioThreadActions()
+    {
+        static const std::vector<Action> actions
+        {
+            { "automate a parameter with the audio", automateWithTheAudio },
+#if DREGBOX_DELIBERATE_RACE
+                { "race deliberately", raceDeliberately },
+#endif
+        };
+        return actions;
+    }
+
+    const std::vector<Action>& autosaveThreadActions()
+    {
+        static const std::vector<Action> actions {
+            { "save the state as an autosave", autosave },
+        };
+        return actions;
+    }
+} // namespace dregbox::stress
