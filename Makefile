@@ -32,7 +32,15 @@ FUZZ_SECONDS ?= 600
 SANITIZE_CONFIGURE := cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DDREGBOX_SANITIZE=ON -DDREGBOX_FUZZ=ON
 
-.PHONY: deps configure build run test test-sanitize fuzz bench install uninstall clean
+# make test-thread: the thread stress harness built with ThreadSanitizer in its own folder, run for
+# THREAD_SECONDS. Any report fails it, except the framework's own listed in tests/sanitizers/tsan.supp.
+THREAD_BUILD_DIR ?= build-thread
+THREAD_SECONDS ?= 60
+
+# make soak: SOAK_SECONDS of real-time processing with everything automated (not in CI).
+SOAK_SECONDS ?= 3600
+
+.PHONY: deps configure build run test test-sanitize test-thread fuzz soak bench install uninstall clean
 
 deps:
 	@scripts/install-deps.sh
@@ -55,6 +63,15 @@ test-sanitize: deps
 	$(SANITIZE_CONFIGURE)
 	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS)
 	$(SANITIZER_ENV) xvfb-run -a ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure
+
+test-thread: deps
+	cmake -S . -B $(THREAD_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DDREGBOX_THREAD_SANITIZE=ON
+	cmake --build $(THREAD_BUILD_DIR) --parallel $(JOBS) --target dregbox-thread-stress dregbox-thread-stress-race
+	tests/thread/run-thread-stress.sh $(THREAD_BUILD_DIR) $(THREAD_SECONDS)
+
+soak: build
+	$(BUILD_DIR)/tests/soak/dregbox-soak --seconds $(SOAK_SECONDS)
 
 bench: build
 	$(BUILD_DIR)/bench/dregbox-bench
@@ -79,4 +96,4 @@ uninstall:
 	cmake -DACTION=uninstall $(PRODUCT_FOLDERS) -P cmake/InstallProducts.cmake
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(THREAD_BUILD_DIR)
