@@ -2,7 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 
-#include <string_view>
+#include <vector>
 
 namespace dregbox::stress
 {
@@ -79,6 +79,36 @@ namespace dregbox::stress
             host.editor = nullptr;
         }
 
+        // The editor's first child of the given type whose index, among those of its type, is picked at
+        // random; null when the editor is closed.
+        template <typename Control>
+        Control* randomControl (StressHost& host, juce::Random& random)
+        {
+            if (host.editor == nullptr)
+                return nullptr;
+
+            std::vector<Control*> controls;
+
+            for (auto* child : host.editor->getChildren())
+                if (auto* control = dynamic_cast<Control*> (child))
+                    controls.push_back (control);
+
+            return controls.empty() ? nullptr : controls[(size_t) random.nextInt ((int) controls.size())];
+        }
+
+        void turnAKnob (StressHost& host, juce::Random& random)
+        {
+            if (auto* knob = randomControl<juce::Slider> (host, random))
+                knob->setValue (knob->getMinimum()
+                                + random.nextDouble() * (knob->getMaximum() - knob->getMinimum()));
+        }
+
+        void pickAPresetInTheEditor (StressHost& host, juce::Random& random)
+        {
+            if (auto* selector = randomControl<juce::ComboBox> (host, random))
+                selector->setSelectedItemIndex (random.nextInt (selector->getNumItems()));
+        }
+
         // As a host does around an offline bounce.
         void flipNonRealtime (StressHost& host, juce::Random&)
         {
@@ -102,7 +132,6 @@ namespace dregbox::stress
             checkLoadable (host, state);
         }
 
-#if DREGBOX_DELIBERATE_RACE
         // Written by the message and the audio thread with no ordering, for the detector to report.
         int deliberatelyRacedCounter = 0;
 
@@ -110,34 +139,39 @@ namespace dregbox::stress
         {
             ++deliberatelyRacedCounter;
         }
-#endif
+
+        // The test-only build with a deliberate race adds it to both the message and the audio thread.
+        std::vector<Action> withTheDeliberateRaceIfBuilt (std::vector<Action> actions)
+        {
+            if (DREGBOX_DELIBERATE_RACE)
+                actions.push_back ({ "race deliberately", raceDeliberately });
+
+            return actions;
+        }
     } // namespace
 
     const std::vector<Action>& messageThreadActions()
     {
-        static const std::vector<Action> actions
-        {
+        static const auto actions = withTheDeliberateRaceIfBuilt ({
             { "automate a parameter through the host path", automateThroughTheHost },
-                { "switch to a factory preset", switchFactoryPreset }, { "save the state", saveState },
-                { "load a saved state", loadState }, { "open the editor", openEditor },
-                { "resize the editor", resizeEditor }, { "close the editor", closeEditor },
-                { "flip non-realtime", flipNonRealtime },
-#if DREGBOX_DELIBERATE_RACE
-                { "race deliberately", raceDeliberately },
-#endif
-        };
+            { "switch to a factory preset", switchFactoryPreset },
+            { "save the state", saveState },
+            { "load a saved state", loadState },
+            { "open the editor", openEditor },
+            { "resize the editor", resizeEditor },
+            { "close the editor", closeEditor },
+            { "turn a knob in the editor", turnAKnob },
+            { "pick a preset in the editor", pickAPresetInTheEditor },
+            { "flip non-realtime", flipNonRealtime },
+        });
         return actions;
     }
 
     const std::vector<Action>& audioThreadActions()
     {
-        static const std::vector<Action> actions
-        {
+        static const auto actions = withTheDeliberateRaceIfBuilt ({
             { "automate a parameter with the audio", automateWithTheAudio },
-#if DREGBOX_DELIBERATE_RACE
-                { "race deliberately", raceDeliberately },
-#endif
-        };
+        });
         return actions;
     }
 
