@@ -26,8 +26,9 @@ SANITIZER_ENV := \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(SANITIZER_SUPPRESSIONS)/ubsan.supp \
 	LSAN_OPTIONS=suppressions=$(SANITIZER_SUPPRESSIONS)/lsan.supp:print_suppressions=0
 
-# make fuzz: the state-loading fuzzer, built in the same folder with libFuzzer's coverage added, so
-# the instrumented JUCE modules are compiled once for both.
+# make fuzz: one fuzzer for each kind of file the effect reads (fuzz/CMakeLists.txt lists them), each
+# run for FUZZ_SECONDS. They are built in the same folder with libFuzzer's coverage added, so the
+# instrumented JUCE modules are compiled once for both.
 FUZZ_SECONDS ?= 600
 SANITIZE_CONFIGURE := cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DDREGBOX_SANITIZE=ON -DDREGBOX_FUZZ=ON
@@ -84,9 +85,8 @@ PRODUCT_FOLDERS = -DBUILD_DIR="$(BUILD_DIR)" -DVST3_DIR="$(VST3_DIR)" -DLV2_DIR=
 
 fuzz: deps
 	$(SANITIZE_CONFIGURE)
-	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS) --target dregbox-state-fuzzer
-	$(SANITIZER_ENV) fuzz/run-fuzzer.sh $(SANITIZE_BUILD_DIR)/fuzz/dregbox-state-fuzzer $(FUZZ_SECONDS) \
-		$(SANITIZE_BUILD_DIR)/fuzz-run
+	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS) --target dregbox-fuzzers
+	$(SANITIZER_ENV) fuzz/run-fuzzers.sh $(SANITIZE_BUILD_DIR) $(FUZZ_SECONDS)
 
 install: build
 	cmake -DACTION=install $(PRODUCT_FOLDERS) -P cmake/InstallProducts.cmake
