@@ -26,8 +26,9 @@ SANITIZER_ENV := \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(SANITIZER_SUPPRESSIONS)/ubsan.supp \
 	LSAN_OPTIONS=suppressions=$(SANITIZER_SUPPRESSIONS)/lsan.supp:print_suppressions=0
 
-# make fuzz: the state-loading fuzzer, built in the same folder with libFuzzer's coverage added, so
-# the instrumented JUCE modules are compiled once for both.
+# make fuzz: one fuzzer for each kind of file the effect reads (fuzz/CMakeLists.txt lists them), each
+# run for FUZZ_SECONDS. They are built in the same folder with libFuzzer's coverage added, so the
+# instrumented JUCE modules are compiled once for both.
 FUZZ_SECONDS ?= 600
 SANITIZE_CONFIGURE := cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DDREGBOX_SANITIZE=ON -DDREGBOX_FUZZ=ON
@@ -36,7 +37,15 @@ SANITIZE_CONFIGURE := cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=Rel
 # JACK_SECONDS with its editor open and audio running; prints the server's xruns and the app's CPU.
 JACK_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-sanitize fuzz bench jack-check install uninstall clean
+# make test-thread: the thread stress harness built with ThreadSanitizer in its own folder, run for
+# THREAD_SECONDS. Any report fails it, except the framework's own listed in tests/sanitizers/tsan.supp.
+THREAD_BUILD_DIR ?= build-thread
+THREAD_SECONDS ?= 60
+
+# make soak: SOAK_SECONDS of real-time processing with everything automated (not in CI).
+SOAK_SECONDS ?= 3600
+
+.PHONY: deps configure build run test test-sanitize test-thread fuzz soak bench jack-check install uninstall clean
 
 deps:
 	@scripts/install-deps.sh
@@ -64,6 +73,15 @@ test-sanitize: deps
 	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS)
 	$(SANITIZER_ENV) $(XVFB_RUN) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure
 
+test-thread: deps
+	cmake -S . -B $(THREAD_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DDREGBOX_THREAD_SANITIZE=ON
+	cmake --build $(THREAD_BUILD_DIR) --parallel $(JOBS) --target dregbox-thread-stress dregbox-thread-stress-race
+	tests/thread/run-thread-stress.sh $(THREAD_BUILD_DIR) $(THREAD_SECONDS)
+
+soak: build
+	$(BUILD_DIR)/tests/soak/dregbox-soak --seconds $(SOAK_SECONDS)
+
 bench: build
 	$(BUILD_DIR)/bench/dregbox-bench
 	$(XVFB_RUN) $(BUILD_DIR)/bench/dregbox-editor-bench
@@ -78,9 +96,8 @@ PRODUCT_FOLDERS = -DBUILD_DIR="$(BUILD_DIR)" -DVST3_DIR="$(VST3_DIR)" -DLV2_DIR=
 
 fuzz: deps
 	$(SANITIZE_CONFIGURE)
-	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS) --target dregbox-state-fuzzer
-	$(SANITIZER_ENV) fuzz/run-fuzzer.sh $(SANITIZE_BUILD_DIR)/fuzz/dregbox-state-fuzzer $(FUZZ_SECONDS) \
-		$(SANITIZE_BUILD_DIR)/fuzz-run
+	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS) --target dregbox-fuzzers
+	$(SANITIZER_ENV) fuzz/run-fuzzers.sh $(SANITIZE_BUILD_DIR) $(FUZZ_SECONDS)
 
 install: build
 	cmake -DACTION=install $(PRODUCT_FOLDERS) -P cmake/InstallProducts.cmake
@@ -90,4 +107,4 @@ uninstall:
 	cmake -DACTION=uninstall $(PRODUCT_FOLDERS) -P cmake/InstallProducts.cmake
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(THREAD_BUILD_DIR)

@@ -11,6 +11,22 @@ namespace
 
     // More digits than this cannot match a text that fits in a juce::String.
     constexpr int maxCountDigits = 10;
+
+    bool frameworkMayRead (const juce::File& settingsFile)
+    {
+        // An oversized file is judged by its size alone, without reading it into memory.
+        if (settingsFile.getSize() > (juce::int64) StateGate::maxSettingsFileBytes)
+            return false;
+
+        // A file that cannot be read gives the framework nothing to misread either.
+        juce::MemoryBlock bytes;
+        if (! settingsFile.loadFileAsData (bytes) || bytes.isEmpty())
+            return true;
+
+        return StateGate::admits (
+            std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize()),
+            StateGate::settingsFileLimits);
+    }
 } // namespace
 
 std::optional<juce::MemoryBlock> decodeStoredState (const juce::String& text)
@@ -24,8 +40,9 @@ std::optional<juce::MemoryBlock> decodeStoredState (const juce::String& text)
     if (! count.containsOnly ("0123456789") || ! encoded.containsOnly (base64Characters))
         return {};
 
+    // A state that the effect would refuse for its size is not decoded at all.
     const auto numBytes = (juce::uint64) count.getLargeIntValue();
-    if ((juce::uint64) encoded.length() != (numBytes * 8 + 5) / 6)
+    if (numBytes > StateGate::maxStateBlobBytes || (juce::uint64) encoded.length() != (numBytes * 8 + 5) / 6)
         return {};
 
     juce::MemoryBlock block;
@@ -49,13 +66,8 @@ void dropUnusableStoredState (juce::PropertySet& settings)
 
 bool setAsideUnreadableSettings (const juce::File& settingsFile)
 {
-    juce::MemoryBlock bytes;
-
     // A missing or empty file is simply no settings yet, which the framework handles itself.
-    if (! settingsFile.existsAsFile() || ! settingsFile.loadFileAsData (bytes) || bytes.isEmpty())
-        return false;
-
-    if (StateGate::admits (std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize())))
+    if (! settingsFile.existsAsFile() || settingsFile.getSize() == 0 || frameworkMayRead (settingsFile))
         return false;
 
     return settingsFile.moveFileTo (settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable"));

@@ -17,8 +17,9 @@ std::optional<juce::MemoryBlock> decodeStoredState (const juce::String& text);
 // it were the effect's state. Every other setting stays as it is.
 void dropUnusableStoredState (juce::PropertySet& settings);
 
-// The framework's XML reader hangs or reads out of bounds on some malformed files. A settings file
-// that the state gate does not admit is therefore moved aside, beside itself with ".unreadable"
-// added to its name, before the framework reads it: the app starts afresh and the user's bytes are
-// kept. Returns true when the file was moved.
+// The framework's XML reader hangs or reads out of bounds on some malformed files, and its property
+// set slows to a halt with many keys. A settings file that the state gate does not admit within
+// StateGate::settingsFileLimits is therefore moved aside, beside itself with ".unreadable" added to
+// its name, before the framework reads it: the app starts afresh and the user's bytes are kept.
+// Returns true when the file was moved.
 bool setAsideUnreadableSettings (const juce::File& settingsFile);

@@ -12,6 +12,19 @@ if(DREGBOX_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# make test-thread builds the thread stress harness with ThreadSanitizer in a folder of its own: it
+# cannot share an instrumented build with AddressSanitizer.
+option(DREGBOX_THREAD_SANITIZE "Build with ThreadSanitizer" OFF)
+
+if(DREGBOX_THREAD_SANITIZE)
+    if(DREGBOX_SANITIZE)
+        message(FATAL_ERROR "DREGBOX_THREAD_SANITIZE and DREGBOX_SANITIZE need separate build folders")
+    endif()
+
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1 -g1)
+    add_link_options(-fsanitize=thread)
+endif()
+
 option(DREGBOX_FUZZ "Also build the libFuzzer target for state loading (needs DREGBOX_SANITIZE)" OFF)
 
 if(DREGBOX_FUZZ)

@@ -65,6 +65,21 @@ namespace
         }
     }
 
+    // The framework gives a parameter the last child with its ID and carries the others along
+    // unread, so a repeated ID would leave a saved state that says two things.
+    bool repeatsAChildId (const juce::XmlElement& root)
+    {
+        juce::StringArray ids;
+
+        for (const auto* child : root.getChildIterator())
+            if (child->hasAttribute ("id"))
+                ids.add (child->getStringAttribute ("id"));
+
+        const auto numIds = ids.size();
+        ids.removeDuplicates (false);
+        return ids.size() != numIds;
+    }
+
     bool savedFormPassesTheGate (const juce::ValueTree& state)
     {
         const auto xml = state.createXml();
@@ -73,7 +88,8 @@ namespace
             return false;
 
         const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
-        return StateGate::admits (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+        return StateGate::admits (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()),
+                                  StateGate::stateLimits);
     }
 } // namespace
 
@@ -90,15 +106,18 @@ void DregboxVSTAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 std::unique_ptr<juce::XmlElement> DregboxVSTAudioProcessor::readStateXml (const void* data, int sizeInBytes)
 {
+    if (sizeInBytes > (int) StateGate::maxStateBlobBytes)
+        return nullptr;
+
     const auto text = envelopeText (data, sizeInBytes);
 
     // The gate sees the raw bytes before any of the framework's text or XML reading does.
-    if (! text.has_value() || ! StateGate::admits (*text))
+    if (! text.has_value() || ! StateGate::admits (*text, StateGate::stateLimits))
         return nullptr;
 
     auto xml = juce::parseXML (juce::String::fromUTF8 (text->data(), (int) text->size()));
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS")
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PARAMETERS") || repeatsAChildId (*xml)
         || ! OversamplingState::admits (*xml))
         return nullptr;
 

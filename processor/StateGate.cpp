@@ -98,8 +98,9 @@ namespace
     class Scanner
     {
     public:
-        explicit Scanner (std::string_view textToScan) noexcept
+        Scanner (std::string_view textToScan, const StateGate::Limits& limitsToApply) noexcept
             : text (textToScan)
+            , limits (limitsToApply)
         {
         }
 
@@ -267,7 +268,9 @@ namespace
         {
             std::string_view tagName;
 
-            if (depth > StateGate::maxDepth || ! consume ("<") || ! name (tagName))
+            if (depth > StateGate::maxDepth || ++numElements > limits.maxElements
+                || (depth == 2 && ++numChildrenOfRoot > limits.maxChildrenOfRoot) || ! consume ("<")
+                || ! name (tagName))
                 return false;
 
             std::array<std::string_view, StateGate::maxAttributesPerElement> attributeNames;
@@ -341,15 +344,18 @@ namespace
         }
 
         std::string_view text;
+        const StateGate::Limits& limits;
         size_t position = 0;
+        int numElements = 0;
+        int numChildrenOfRoot = 0;
     };
 } // namespace
 
 namespace StateGate
 {
-    bool admits (std::string_view text) noexcept
+    bool admits (std::string_view text, const Limits& limits) noexcept
     {
-        return isCleanUtf8 (text) && Scanner (text).document();
+        return text.size() <= limits.maxBytes && isCleanUtf8 (text) && Scanner (text, limits).document();
     }
 
     bool admitsOversamplingFactor (std::string_view text) noexcept

@@ -49,7 +49,7 @@ namespace UserPresets
     std::optional<dregbox::presets::Values> readPresetText (std::string_view text)
     {
         // The gate sees the raw bytes before the framework's text or XML reading does.
-        if (! StateGate::admits (text))
+        if (! StateGate::admits (text, StateGate::stateLimits))
             return std::nullopt;
 
         const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));

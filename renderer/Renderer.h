@@ -49,11 +49,14 @@ public:
     Outcome render (const juce::String& input, const juce::String& output, const ProgressCallback& progress,
                     Report& report);
 
+    // Sets the processor's layout, rate and block size for an input with these channels and rate,
+    // as a render does before its first block.
+    Outcome prepareProcessor (int numChannels, double sampleRate);
+
 private:
     Outcome chooseFormat (const OutputDestination& destination, const OutputFormat*& format) const;
     Outcome checkOutputFits (const OutputDestination& destination, const AudioFileReader& reader,
                              int encoding) const;
-    Outcome prepareProcessor (int numChannels, double sampleRate);
     Outcome process (AudioFileReader& reader, AudioFileWriter& writer, int format, bool lossy,
                      const ProgressCallback& progress, Report& report);
 

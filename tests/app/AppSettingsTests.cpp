@@ -1,5 +1,6 @@
 #include "AppProcess.h"
 #include "app/StoredState.h"
+#include "processor/StateGate.h"
 #include "tests/common/ExpectedParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,6 +41,14 @@ namespace
                + "\"/>\n"
                  "  <VALUE name=\"lastStateFile\" val=\"/home/user/Dregbox/live.state\"/>\n"
                  "</PROPERTIES>\n";
+    }
+
+    std::string repeatedKey (int count)
+    {
+        std::string keys;
+        for (int i = 0; i < count; ++i)
+            keys += "<VALUE name=\"k" + std::to_string (i) + "\" val=\"1\"/>";
+        return keys;
     }
 
     class AppSettings : public ::testing::Test
@@ -189,6 +198,11 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsCase { "NotXmlAtAll", std::string ("\x01\xff\xfe settings? no\n", 18), 8.0, false, true },
         SettingsCase { "HangsTheXmlReader", "<PROPERTIES><?x?>y</PROPERTIES>", 8.0, false, true },
         SettingsCase { "InvalidUtf8", "<PROPERTIES>\xfb", 8.0, false, true },
+        SettingsCase { "OverTheKeyLimit",
+                       "<PROPERTIES>" + repeatedKey (StateGate::maxSettingsKeys + 1) + "</PROPERTIES>",
+                       8.0,
+                       false,
+                       true },
         SettingsCase { "ZeroByteFile", std::string(), 8.0, false }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 

@@ -1,5 +1,6 @@
 #include "app/StoredState.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateGate.h"
 
 #include <gtest/gtest.h>
 
@@ -111,3 +112,87 @@ INSTANTIATE_TEST_SUITE_P (
                            return block.toBase64Encoding();
                        }() }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+namespace
+{
+    struct SettingsFileCase
+    {
+        const char* name;
+        std::string content;
+        bool setAside;
+    };
+
+    void PrintTo (const SettingsFileCase& settingsCase, std::ostream* stream)
+    {
+        *stream << settingsCase.name;
+    }
+
+    std::string settingsWithKeys (int numKeys, size_t padding = 0)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+        for (int i = 0; i < numKeys; ++i)
+            text += "  <VALUE name=\"key" + std::to_string (i) + "\" val=\"1\"/>\n";
+        return text + std::string (padding, ' ') + "</PROPERTIES>\n";
+    }
+
+    std::string settingsOfSize (size_t bytes)
+    {
+        return settingsWithKeys (12, bytes - settingsWithKeys (12).size());
+    }
+} // namespace
+
+class SettingsFileLimits : public ::testing::TestWithParam<SettingsFileCase>
+{
+};
+
+// Each limit with a file just at it, which the framework may read, and one just past it, which is
+// moved aside unread with its bytes kept.
+TEST_P (SettingsFileLimits, SetAsideJustPastTheLimit)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto file = folder.getFile().getChildFile ("Dregbox VST.settings");
+    const auto& content = GetParam().content;
+    ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+
+    EXPECT_EQ (setAsideUnreadableSettings (file), GetParam().setAside);
+
+    const auto setAside = file.getSiblingFile ("Dregbox VST.settings.unreadable");
+    EXPECT_EQ (file.existsAsFile(), ! GetParam().setAside);
+    EXPECT_EQ (setAside.getSize(), GetParam().setAside ? (juce::int64) content.size() : 0);
+    folder.getFile().deleteRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, SettingsFileLimits,
+    ::testing::Values (
+        SettingsFileCase { "KeysAtTheLimit", settingsWithKeys (StateGate::maxSettingsKeys), false },
+        SettingsFileCase { "OneKeyOver", settingsWithKeys (StateGate::maxSettingsKeys + 1), true },
+        SettingsFileCase { "BytesAtTheLimit", settingsOfSize (StateGate::maxSettingsFileBytes), false },
+        SettingsFileCase { "OneByteOver", settingsOfSize (StateGate::maxSettingsFileBytes + 1), true }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+// A stored state is held to the effect's own limits, however roomy the settings file is.
+TEST (StoredState, DropsAStateOverTheBlobLimit)
+{
+    const auto stateOfSize = [] (size_t bytes)
+    {
+        const std::string xml = "<PARAMETERS><PARAM id=\"drive\" value=\"20\"/></PARAMETERS>";
+        juce::MemoryOutputStream out;
+        const auto text = xml + std::string (bytes - StateGate::stateEnvelopeBytes - xml.size(), ' ');
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock().toBase64Encoding();
+    };
+
+    auto atTheLimit = settingsHolding (stateOfSize (StateGate::maxStateBlobBytes));
+    dropUnusableStoredState (atTheLimit);
+    EXPECT_TRUE (atTheLimit.containsKey (storedStateKey));
+
+    auto overIt = settingsHolding (stateOfSize (StateGate::maxStateBlobBytes + 1));
+    dropUnusableStoredState (overIt);
+    EXPECT_FALSE (overIt.containsKey (storedStateKey));
+    EXPECT_EQ (overIt.getAllProperties().size(), 2);
+}

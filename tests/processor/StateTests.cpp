@@ -73,7 +73,8 @@ namespace
     {
         return blob.getSize() > 9
                && StateGate::admits (
-                   std::string_view (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9));
+                   std::string_view (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9),
+                   StateGate::stateLimits);
     }
 
     class StateTest : public ::testing::Test
@@ -355,6 +356,67 @@ TEST_F (StateTest, BadBlobsAreIgnoredOrReadByTheValueRules)
     }
 }
 
+// Each size limit with a blob just at it, which loads, and one just past it, which changes nothing.
+// Every blob names all eleven parameters, so that the installed tree is the loaded one and saves
+// within the same limits.
+TEST_F (StateTest, SizeLimitsAdmitJustEnough)
+{
+    std::string allParams;
+    for (const auto* id : parameterIds)
+        allParams += std::string ("<PARAM id=\"") + id + "\" value=\""
+                     + (id == std::string ("drive") ? "3" : "0") + "\"/>";
+
+    const auto withBytes = [&] (size_t blobBytes)
+    {
+        const auto text = paramsXml ("PARAMETERS", allParams);
+        return makeBlob (text + std::string (blobBytes - StateGate::stateEnvelopeBytes - text.size(), ' '));
+    };
+
+    const auto withElements = [&] (int elements)
+    { return makeBlob (paramsXml ("PARAMETERS", allParams + repeated ("<X/>", elements - 1 - 11))); };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock blob;
+        bool loads;
+    };
+
+    const Case cases[] = {
+        { "blob at the byte limit", withBytes (StateGate::maxStateBlobBytes), true },
+        { "blob one byte over", withBytes (StateGate::maxStateBlobBytes + 1), false },
+        { "elements at the limit", withElements (StateGate::maxStateElements), true },
+        { "one element over", withElements (StateGate::maxStateElements + 1), false },
+        { "an ID given twice",
+          makeBlob (paramsXml ("PARAMETERS", allParams + "<PARAM id=\"drive\" value=\"5\"/>")),
+          false },
+        { "an ID given twice, once through references",
+          makeBlob (paramsXml ("PARAMETERS", allParams + "<PARAM id=\"&#100;rive\" value=\"5\"/>")),
+          false },
+        { "an ID given twice, once on another element",
+          makeBlob (paramsXml ("PARAMETERS", allParams + "<X id=\"drive\" value=\"5\"/>")),
+          false },
+        { "IDs that differ in case",
+          makeBlob (paramsXml ("PARAMETERS", allParams + "<X id=\"Drive\"/>")),
+          true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.applyPreset (8);
+        const auto before = allValues (processor);
+
+        loadState (processor, c.blob);
+
+        EXPECT_EQ (valueOf (processor, "drive"), c.loads ? 3.0f : before[indexOf ("drive")]);
+        if (c.loads)
+        {
+            EXPECT_TRUE (gateAdmitsSavedText (saveState (processor)));
+        }
+    }
+}
+
 TEST (StateGate, AdmitsTheWrittenFormUpToItsLimitsAndNothingElse)
 {
     const auto nested = [] (int depth)
@@ -390,7 +452,26 @@ TEST (StateGate, AdmitsTheWrittenFormUpToItsLimitsAndNothingElse)
     };
 
     for (const auto& [text, admitted] : cases)
-        EXPECT_EQ (StateGate::admits (text), admitted) << text;
+        EXPECT_EQ (StateGate::admits (text, StateGate::stateLimits), admitted) << text;
+}
+
+// The settings file counts only the root's children as keys: a key's value may hold a document.
+TEST (StateGate, CountsKeysAsTheRootsChildren)
+{
+    const auto keys = [] (int count, const std::string& key)
+    { return "<PROPERTIES>" + repeated (key, count) + "</PROPERTIES>"; };
+    const auto nestedKey = "<VALUE name=\"a\"><D><E/><E/></D></VALUE>";
+
+    const std::pair<std::string, bool> cases[] = {
+        { keys (StateGate::maxSettingsKeys, "<VALUE/>"), true },
+        { keys (StateGate::maxSettingsKeys + 1, "<VALUE/>"), false },
+        { keys (StateGate::maxSettingsKeys, nestedKey), true },
+        { "<P a=\"" + std::string (StateGate::maxSettingsFileBytes - 9, 'x') + "\"/>", true },
+        { "<P a=\"" + std::string (StateGate::maxSettingsFileBytes - 8, 'x') + "\"/>", false },
+    };
+
+    for (const auto& [text, admitted] : cases)
+        EXPECT_EQ (StateGate::admits (text, StateGate::settingsFileLimits), admitted) << text.substr (0, 80);
 }
 
 // Whatever a load installs, unknown children and odd text included, is saved in a form that the

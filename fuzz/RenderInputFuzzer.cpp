@@ -1,0 +1,136 @@
+// libFuzzer target: every input is an audio file for dregbox-render, read both as a named file and
+// as standard input (a pipe, which the reader copies first), up to the first processed block. The
+// two ways must read the same, and a block of finite full-scale input must come out finite.
+#include "fuzz/FuzzChecks.h"
+#include "renderer/AudioFileReader.h"
+#include "renderer/Renderer.h"
+
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    using namespace dregbox::fuzz;
+
+    constexpr int framesToRead = 512;
+
+    // What a pipe holds without a reader; larger inputs would block the writer.
+    constexpr size_t maxPipedBytes = 65536;
+
+    std::vector<float> readFirstFrames (AudioFileReader& reader)
+    {
+        const auto numChannels = (size_t) reader.getNumChannels();
+        std::vector<float> interleaved (framesToRead * numChannels);
+        juce::int64 filled = 0;
+
+        while (filled < framesToRead)
+        {
+            const auto got =
+                reader.read (interleaved.data() + (size_t) filled * numChannels, framesToRead - filled);
+            check (got >= 0 && got <= framesToRead - filled, "a read gave more frames than were asked for");
+
+            if (got == 0)
+                break;
+
+            filled += got;
+        }
+
+        interleaved.resize ((size_t) filled * numChannels);
+        return interleaved;
+    }
+
+    // Opens "-" while standard input is a pipe that holds the bytes and then ends.
+    Outcome openFromPipe (AudioFileReader& reader, const uint8_t* data, size_t size)
+    {
+        int ends[2];
+        check (pipe (ends) == 0, "cannot make a pipe");
+        check (size == 0 || write (ends[1], data, size) == (ssize_t) size, "cannot fill the pipe");
+        close (ends[1]);
+
+        const auto savedInput = dup (STDIN_FILENO);
+        dup2 (ends[0], STDIN_FILENO);
+        close (ends[0]);
+
+        auto outcome = reader.open ("-");
+
+        dup2 (savedInput, STDIN_FILENO);
+        close (savedInput);
+        return outcome;
+    }
+
+    void checkFirstBlock (const std::vector<float>& interleaved, int numChannels, int sampleRate)
+    {
+        DregboxVSTAudioProcessor processor;
+        Renderer renderer (processor, {});
+        check (! renderer.prepareProcessor (numChannels, sampleRate).failed(),
+               "the effect refused the input");
+        processor.setNoiseSeed (1);
+
+        const auto numFrames = (int) interleaved.size() / numChannels;
+        juce::AudioBuffer<float> block (numChannels, numFrames);
+        bool withinFullScale = true;
+
+        for (int i = 0; i < numFrames; ++i)
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                const auto sample = interleaved[(size_t) (i * numChannels + channel)];
+                withinFullScale = withinFullScale && std::abs (sample) <= 1.0f;
+                block.setSample (channel, i, sample);
+            }
+
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+
+        if (withinFullScale)
+            for (int channel = 0; channel < numChannels; ++channel)
+                for (int i = 0; i < numFrames; ++i)
+                    check (std::isfinite (block.getSample (channel, i)), "a processed sample is not finite");
+
+        checkedParameterValues (processor);
+    }
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > maxPipedBytes)
+        return 0;
+
+    const auto file = scratchFolder().getChildFile ("input");
+    check (file.replaceWithData (data, size), "cannot write the input file");
+
+    AudioFileReader fromFile;
+    AudioFileReader fromInput;
+    const auto fileOutcome = fromFile.open (file.getFullPathName());
+    const auto inputOutcome = openFromPipe (fromInput, data, size);
+
+    check (fileOutcome.failed() == inputOutcome.failed(), "standard input and the file open differently");
+
+    if (fileOutcome.failed())
+        return 0;
+
+    check (fromFile.getNumChannels() >= 1 && fromFile.getNumChannels() <= 2,
+           "an unusable channel count passed");
+    check (fromFile.getSampleRate() > 0, "an unusable sample rate passed");
+    check (fromFile.getNumChannels() == fromInput.getNumChannels()
+               && fromFile.getSampleRate() == fromInput.getSampleRate()
+               && fromFile.getFormat() == fromInput.getFormat()
+               && fromFile.getExpectedLength() == fromInput.getExpectedLength(),
+           "standard input and the file describe different audio");
+
+    const auto frames = readFirstFrames (fromFile);
+    const auto framesFromInput = readFirstFrames (fromInput);
+    check (frames.size() == framesFromInput.size()
+               && std::memcmp (frames.data(), framesFromInput.data(), frames.size() * sizeof (float)) == 0,
+           "standard input and the file hold different audio");
+    check (fromFile.isShorterThanItsHeader() == fromInput.isShorterThanItsHeader(),
+           "standard input and the file differ on truncation");
+
+    if (! frames.empty())
+        checkFirstBlock (frames, fromFile.getNumChannels(), fromFile.getSampleRate());
+
+    return 0;
+}
