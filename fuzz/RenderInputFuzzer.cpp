@@ -1,6 +1,7 @@
 // libFuzzer target: every input is an audio file for dregbox-render, read both as a named file and
-// as standard input (a pipe, which the reader copies first), up to the first processed block. The
-// two ways must read the same, and a block of finite full-scale input must come out finite.
+// as standard input (a pipe, streamed or copied first as the format needs), up to the first
+// processed block. The two ways must read the same, and a block of finite full-scale input must
+// come out finite.
 #include "fuzz/FuzzChecks.h"
 #include "renderer/AudioFileReader.h"
 #include "renderer/Renderer.h"
@@ -115,10 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     check (fromFile.getNumChannels() >= 1 && fromFile.getNumChannels() <= 2,
            "an unusable channel count passed");
     check (fromFile.getSampleRate() > 0, "an unusable sample rate passed");
+    // A stream's length may be known only once it has been read, so lengths are compared where
+    // both are known.
     check (fromFile.getNumChannels() == fromInput.getNumChannels()
                && fromFile.getSampleRate() == fromInput.getSampleRate()
                && fromFile.getFormat() == fromInput.getFormat()
-               && fromFile.getExpectedLength() == fromInput.getExpectedLength(),
+               && (fromFile.getExpectedLength() < 0 || fromInput.getExpectedLength() < 0
+                   || fromFile.getExpectedLength() == fromInput.getExpectedLength()),
            "standard input and the file describe different audio");
 
     const auto frames = readFirstFrames (fromFile);
@@ -126,8 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     check (frames.size() == framesFromInput.size()
                && std::memcmp (frames.data(), framesFromInput.data(), frames.size() * sizeof (float)) == 0,
            "standard input and the file hold different audio");
-    check (fromFile.isShorterThanItsHeader() == fromInput.isShorterThanItsHeader(),
-           "standard input and the file differ on truncation");
+    // Some formats tell a truncated stream only from a file, so a pipe may miss it, never invent it.
+    check (! fromInput.isShorterThanItsHeader() || fromFile.isShorterThanItsHeader(),
+           "standard input found a truncation that the file does not have");
 
     if (! frames.empty())
         checkFirstBlock (frames, fromFile.getNumChannels(), fromFile.getSampleRate());

@@ -135,9 +135,21 @@ render_input_seeds = {
     "flac-magic-only": b"fLaC\x00\x00\x00\x22" + b"\x00" * 34,
 }
 
+# User preset files: the state's XML as readable text, as the editor saves it.
+user_preset_seeds = {
+    "saved": ('<?xml version="1.0" encoding="UTF-8"?>\n\n<PARAMETERS>\n'
+              + "".join('  <PARAM id="%s" value="%s"/>\n' % (i, v) for i, v in DEFAULTS)
+              + "</PARAMETERS>\n").encode(),
+    "missing-one": params("".join(param(i, v) for i, v in DEFAULTS[:-1])).encode(),
+    "repeated-id": params("".join(param(i, v) for i, v in DEFAULTS) + param("drive", "30")).encode(),
+    "nan-and-comma": params("".join(param(i, "nan" if i == "drive" else v.replace(".", ","))
+                                    for i, v in DEFAULTS)).encode(),
+    "binary-envelope": envelope(params("".join(param(i, v) for i, v in DEFAULTS))),
+}
+
 here = pathlib.Path(__file__).resolve().parent
 for target, target_seeds in (("state", seeds), ("settings", settings_seeds), ("editor-size", editor_size_seeds),
-                             ("render-input", render_input_seeds)):
+                             ("render-input", render_input_seeds), ("user-preset", user_preset_seeds)):
     corpus = here / "corpus" / target
     corpus.mkdir(parents=True, exist_ok=True)
 

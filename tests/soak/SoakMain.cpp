@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,14 @@ namespace
           [] (DregboxVSTAudioProcessor& processor, juce::Random& random) {
               processor.applyPreset (1
                                      + random.nextInt ((int) DregboxVSTAudioProcessor::getPresets().size()));
+          } },
+        { "oversampling change",
+          3.0,
+          [] (DregboxVSTAudioProcessor& processor, juce::Random& random)
+          {
+              static constexpr int factors[] { 1, 2, 4, 8, 16 };
+              processor.setOversampling (factors[random.nextInt ((int) std::size (factors))],
+                                         DregboxVSTAudioProcessor::sameAsLive);
           } },
         { "state round trip",
           1.0,

@@ -1,7 +1,9 @@
 #include "StressActions.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/UserPresets.h"
 
+#include <iterator>
 #include <vector>
 
 namespace dregbox::stress
@@ -109,6 +111,51 @@ namespace dregbox::stress
                 selector->setSelectedItemIndex (random.nextInt (selector->getNumItems()));
         }
 
+        void changeOversampling (StressHost& host, juce::Random& random)
+        {
+            static constexpr int factors[] { 1, 2, 4, 8, 16 };
+            host.processor.setOversampling (factors[random.nextInt ((int) std::size (factors))],
+                                            host.processor.getOfflineOversampling());
+        }
+
+        void changeOfflineOversampling (StressHost& host, juce::Random& random)
+        {
+            static constexpr int factors[] { DregboxVSTAudioProcessor::sameAsLive, 4, 8, 16 };
+            host.processor.setOversampling (host.processor.getLiveOversampling(),
+                                            factors[random.nextInt ((int) std::size (factors))]);
+        }
+
+        void undo (StressHost& host, juce::Random&)
+        {
+            if (host.processor.history.canUndo())
+                host.processor.history.undo();
+        }
+
+        void redo (StressHost& host, juce::Random&)
+        {
+            if (host.processor.history.canRedo())
+                host.processor.history.redo();
+        }
+
+        void compareAB (StressHost& host, juce::Random&)
+        {
+            host.processor.history.compareSlots();
+        }
+
+        // Saves the present sound as a user preset in a folder under the private HOME, then picks
+        // one of the folder's presets as the editor's list does.
+        void switchToAUserPreset (StressHost& host, juce::Random& random)
+        {
+            const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                    .getChildFile ("stress-presets");
+            const auto name = "Stress " + juce::String (random.nextInt (4));
+            UserPresets::save (folder, name, host.processor.history.snapshot().values);
+
+            const auto presets = UserPresets::list (folder);
+            if (! presets.empty())
+                host.processor.history.choosePreset (presets[(size_t) random.nextInt ((int) presets.size())]);
+        }
+
         // As a host does around an offline bounce.
         void flipNonRealtime (StressHost& host, juce::Random&)
         {
@@ -163,6 +210,12 @@ namespace dregbox::stress
             { "turn a knob in the editor", turnAKnob },
             { "pick a preset in the editor", pickAPresetInTheEditor },
             { "flip non-realtime", flipNonRealtime },
+            { "change the oversampling factor", changeOversampling },
+            { "change the offline oversampling factor", changeOfflineOversampling },
+            { "undo", undo },
+            { "redo", redo },
+            { "switch between A and B", compareAB },
+            { "switch to a user preset", switchToAUserPreset },
         });
         return actions;
     }
