@@ -9,6 +9,11 @@ namespace dregbox::jacktest
 {
     namespace
     {
+        int ignoreXError (Display*, XErrorEvent*)
+        {
+            return 0;
+        }
+
         // A window property of the type and format asked for, as Xlib hands it over.
         struct Property
         {
@@ -98,6 +103,10 @@ namespace dregbox::jacktest
         if (display == nullptr)
             return std::nullopt;
 
+        // Other programs' windows come and go while they are looked at; Xlib's default handler
+        // would end this process on the first one gone, leaving the app running.
+        const auto previousHandler = XSetErrorHandler (ignoreXError);
+
         const auto end = std::chrono::steady_clock::now() + limit;
         auto title = titleOf (display, pid);
 
@@ -108,6 +117,7 @@ namespace dregbox::jacktest
         }
 
         XCloseDisplay (display);
+        XSetErrorHandler (previousHandler);
         return title;
     }
 } // namespace dregbox::jacktest
