@@ -8,6 +8,17 @@
 
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DREGBOX_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DREGBOX_ADDRESS_SANITIZED 1
+#endif
+#endif
+#ifndef DREGBOX_ADDRESS_SANITIZED
+#define DREGBOX_ADDRESS_SANITIZED 0
+#endif
+
 // The real app on a private JACK server with the dummy backend, in real time: it picks JACK by
 // itself, connects its ports, and plays its input through the effect exactly as the renderer does.
 namespace
@@ -76,59 +87,70 @@ namespace
             return dregbox::rendertest::readAudioFile (out).samples;
         }
 
+        void playAndCompareWithTheRenderer()
+        {
+            writeSettings();
+            AppProcess app (home.getFile(), std::nullopt, { "JACK_DEFAULT_SERVER=" + server->name() });
+            ASSERT_TRUE (app.started());
+
+            // The framework's JACK device connects the app to the system ports when it opens.
+            ASSERT_TRUE (
+                waitForConnectedPort (server->name(), juce::String (appClient) + ":out_2", appStartLimit))
+                << "the app did not open the JACK device";
+            EXPECT_EQ (waitForWindowTitle (app.processId(), appStartLimit), juce::String (appClient));
+
+            const auto signal = dregbox::rendertest::makeSignal (2, sampleRate, sampleRate);
+            const auto expected = rendered (signal);
+            ASSERT_EQ (expected.getNumSamples(), signal.getNumSamples());
+
+            // A take during which the server reported an xrun lost or delayed cycles, so it is taken
+            // again after a second of silence, which returns the effect to rest.
+            for (int take = 1; take <= maxTakes; ++take)
+            {
+                PlayAndRecord io (server->name(), signal, signal.getNumSamples());
+                ASSERT_TRUE (io.opened());
+                ASSERT_TRUE (io.connectTo (appClient));
+                io.start();
+                ASSERT_TRUE (io.waitUntilRecorded (recordLimit));
+
+                if (io.xruns() > 0)
+                {
+                    std::this_thread::sleep_for (std::chrono::seconds (1));
+                    continue;
+                }
+
+                // The effect reports no latency and the server runs player, app and recorder in one
+                // cycle, so the recording lines up with the input frame by frame. Both carry 32-bit
+                // floats and the chain gives the same bits for any block size: they are identical.
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    int differing = 0, first = -1;
+                    for (int i = 0; i < expected.getNumSamples(); ++i)
+                        if (expected.getSample (ch, i) != io.recording().getSample (ch, i)
+                            && differing++ == 0)
+                            first = i;
+
+                    EXPECT_EQ (differing, 0) << "channel " << ch << ", first at frame " << first;
+                }
+
+                return;
+            }
+
+            FAIL() << "every one of " << maxTakes << " takes had xruns";
+        }
+
         static inline std::unique_ptr<JackServer> server;
         juce::TemporaryFile home;
     };
 
     TEST_F (AppOnJack, PicksTheRunningServerAndPlaysThroughTheEffectAsTheRendererDoes)
     {
-        writeSettings();
-        AppProcess app (home.getFile(), std::nullopt, { "JACK_DEFAULT_SERVER=" + server->name() });
-        ASSERT_TRUE (app.started());
-
-        // The framework's JACK device connects the app to the system ports when it opens.
-        ASSERT_TRUE (
-            waitForConnectedPort (server->name(), juce::String (appClient) + ":out_2", appStartLimit))
-            << "the app did not open the JACK device";
-        EXPECT_EQ (waitForWindowTitle (app.processId(), appStartLimit), juce::String (appClient));
-
-        const auto signal = dregbox::rendertest::makeSignal (2, sampleRate, sampleRate);
-        const auto expected = rendered (signal);
-        ASSERT_EQ (expected.getNumSamples(), signal.getNumSamples());
-
-        // A take during which the server reported an xrun lost or delayed cycles, so it is taken
-        // again after a second of silence, which returns the effect to rest.
-        for (int take = 1; take <= maxTakes; ++take)
-        {
-            PlayAndRecord io (server->name(), signal, signal.getNumSamples());
-            ASSERT_TRUE (io.opened());
-            ASSERT_TRUE (io.connectTo (appClient));
-            io.start();
-            ASSERT_TRUE (io.waitUntilRecorded (recordLimit));
-
-            if (io.xruns() > 0)
-            {
-                std::this_thread::sleep_for (std::chrono::seconds (1));
-                continue;
-            }
-
-            // The effect reports no latency and the server runs player, app and recorder in one
-            // cycle, so the recording lines up with the input frame by frame. Both carry 32-bit
-            // floats and the chain gives the same bits for any block size: they are identical.
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                int differing = 0, first = -1;
-                for (int i = 0; i < expected.getNumSamples(); ++i)
-                    if (expected.getSample (ch, i) != io.recording().getSample (ch, i) && differing++ == 0)
-                        first = i;
-
-                EXPECT_EQ (differing, 0) << "channel " << ch << ", first at frame " << first;
-            }
-
-            return;
-        }
-
-        FAIL() << "every one of " << maxTakes << " takes had xruns";
+        // An instrumented app cannot keep up with 64-frame periods: every take has xruns.
+#if DREGBOX_ADDRESS_SANITIZED
+        GTEST_SKIP() << "real time at 64-frame periods is for the plain build, not AddressSanitizer's";
+#else
+        playAndCompareWithTheRenderer();
+#endif
     }
 
     TEST_F (AppOnJack, SaysSoInTheTitleWhenThereIsNoDevice)
