@@ -101,6 +101,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(DregboxVST PRIVATE -Wno-dangling-pointer)
 endif()
 
+# The framework's JACK code defines its libjack entry points without prototypes, which clang's
+# -Wmissing-prototypes reports; the project's own files keep the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    get_target_property(dregbox_device_sources juce::juce_audio_devices INTERFACE_SOURCES)
+    list(FILTER dregbox_device_sources INCLUDE REGEX "/juce_audio_devices\\.cpp$")
+    set_source_files_properties(${dregbox_device_sources} PROPERTIES COMPILE_OPTIONS -Wno-missing-prototypes)
+endif()
+
 target_link_libraries(DregboxVST
     PRIVATE
         juce::juce_audio_utils
