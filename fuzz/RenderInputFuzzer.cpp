@@ -1,13 +1,14 @@
 // libFuzzer target: every input is an audio file for dregbox-render, read both as a named file and
 // as standard input (a pipe, streamed or copied first as the format needs), up to the first
-// processed block. The two ways must read the same, and a block of finite full-scale input must
-// come out finite.
+// processed block. Each way that opens must give usable audio, a block of finite full-scale input
+// must come out finite, and a WAV must read the same both ways.
 #include "fuzz/FuzzChecks.h"
 #include "renderer/AudioFileReader.h"
 #include "renderer/Renderer.h"
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -105,37 +106,45 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     AudioFileReader fromFile;
     AudioFileReader fromInput;
-    const auto fileOutcome = fromFile.open (file.getFullPathName());
-    const auto inputOutcome = openFromPipe (fromInput, data, size);
+    const auto fileOpened = ! fromFile.open (file.getFullPathName()).failed();
+    const auto inputOpened = ! openFromPipe (fromInput, data, size).failed();
 
-    check (fileOutcome.failed() == inputOutcome.failed(), "standard input and the file open differently");
+    // Each way that opens must give usable audio; a refusal is a clean error either way, since
+    // libsndfile reads some formats differently from a pipe.
+    std::vector<float> frames, framesFromInput;
+    for (auto [reader, opened, read] : { std::tuple { &fromFile, fileOpened, &frames },
+                                         std::tuple { &fromInput, inputOpened, &framesFromInput } })
+    {
+        if (! opened)
+            continue;
 
-    if (fileOutcome.failed())
+        check (reader->getNumChannels() >= 1 && reader->getNumChannels() <= 2,
+               "an unusable channel count passed");
+        check (reader->getSampleRate() > 0, "an unusable sample rate passed");
+        *read = readFirstFrames (*reader);
+
+        if (! read->empty())
+            checkFirstBlock (*read, reader->getNumChannels(), reader->getSampleRate());
+    }
+
+    // WAV is read by the renderer's own code from a file and from a pipe alike, so the two ways
+    // must agree. A stream's length may be known only once it has been read, so lengths are
+    // compared where both are known.
+    if (! fileOpened || (fromFile.getFormat() & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV)
         return 0;
 
-    check (fromFile.getNumChannels() >= 1 && fromFile.getNumChannels() <= 2,
-           "an unusable channel count passed");
-    check (fromFile.getSampleRate() > 0, "an unusable sample rate passed");
-    // A stream's length may be known only once it has been read, so lengths are compared where
-    // both are known.
+    check (inputOpened, "standard input refused a WAV file that opens by name");
     check (fromFile.getNumChannels() == fromInput.getNumChannels()
                && fromFile.getSampleRate() == fromInput.getSampleRate()
                && fromFile.getFormat() == fromInput.getFormat()
                && (fromFile.getExpectedLength() < 0 || fromInput.getExpectedLength() < 0
                    || fromFile.getExpectedLength() == fromInput.getExpectedLength()),
            "standard input and the file describe different audio");
-
-    const auto frames = readFirstFrames (fromFile);
-    const auto framesFromInput = readFirstFrames (fromInput);
     check (frames.size() == framesFromInput.size()
                && std::memcmp (frames.data(), framesFromInput.data(), frames.size() * sizeof (float)) == 0,
            "standard input and the file hold different audio");
-    // Some formats tell a truncated stream only from a file, so a pipe may miss it, never invent it.
     check (! fromInput.isShorterThanItsHeader() || fromFile.isShorterThanItsHeader(),
            "standard input found a truncation that the file does not have");
-
-    if (! frames.empty())
-        checkFirstBlock (frames, fromFile.getNumChannels(), fromFile.getSampleRate());
 
     return 0;
 }
