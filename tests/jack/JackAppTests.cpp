@@ -103,8 +103,9 @@ namespace
             const auto expected = rendered (signal);
             ASSERT_EQ (expected.getNumSamples(), signal.getNumSamples());
 
-            // A take during which the server reported an xrun lost or delayed cycles, so it is taken
-            // again after a second of silence, which returns the effect to rest.
+            // The server runs synchronously: a late cycle is late, not lost, so a take with xruns
+            // may still match. One that does not match after an xrun is taken again after a second
+            // of silence, which returns the effect to rest; without xruns a mismatch is a failure.
             for (int take = 1; take <= maxTakes; ++take)
             {
                 PlayAndRecord io (server->name(), signal, signal.getNumSamples());
@@ -113,15 +114,10 @@ namespace
                 io.start();
                 ASSERT_TRUE (io.waitUntilRecorded (recordLimit));
 
-                if (io.xruns() > 0)
-                {
-                    std::this_thread::sleep_for (std::chrono::seconds (1));
-                    continue;
-                }
-
                 // The effect reports no latency and the server runs player, app and recorder in one
                 // cycle, so the recording lines up with the input frame by frame. Both carry 32-bit
                 // floats and the chain gives the same bits for any block size: they are identical.
+                juce::String mismatches;
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     int differing = 0, first = -1;
@@ -130,13 +126,22 @@ namespace
                             && differing++ == 0)
                             first = i;
 
-                    EXPECT_EQ (differing, 0) << "channel " << ch << ", first at frame " << first;
+                    if (differing > 0)
+                        mismatches << "channel " << ch << ": " << differing << " frames, the first at "
+                                   << first << "\n";
                 }
 
-                return;
+                if (mismatches.isEmpty())
+                    return;
+
+                if (io.xruns() == 0)
+                    FAIL() << "take " << take << " had no xrun and differs from the renderer:\n"
+                           << mismatches;
+
+                std::this_thread::sleep_for (std::chrono::seconds (1));
             }
 
-            FAIL() << "every one of " << maxTakes << " takes had xruns";
+            FAIL() << "every one of " << maxTakes << " takes had xruns and differed from the renderer";
         }
 
         static inline std::unique_ptr<JackServer> server;

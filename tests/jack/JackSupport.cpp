@@ -65,6 +65,7 @@ namespace dregbox::jacktest
         const juce::StringArray arguments { program,
                                             "--name",
                                             serverName,
+                                            "--sync",
                                             "-d",
                                             "dummy",
                                             "-r",
