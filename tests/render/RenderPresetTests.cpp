@@ -48,12 +48,12 @@ TEST_F (RenderTest, SetReadsADecimalComma)
 
 TEST_F (RenderTest, PresetFindsUserPresetsAfterTheFactoryOnesAndListsThem)
 {
-    const auto folder = UserPresets::folder();
-    ASSERT_EQ (folder, dataHome.getChildFile ("Dregbox VST/Presets"));
+    const auto presetsFolder = UserPresets::folder();
+    ASSERT_EQ (presetsFolder, dataHome.getChildFile ("Dregbox VST/Presets"));
 
     // Preset 02 with mix 0 passes its input through untouched; "Uccle" is a factory place name too.
-    ASSERT_TRUE (UserPresets::save (folder, "Night Bus", factoryValues (2, "mix", 0.0f)).wasOk());
-    ASSERT_TRUE (UserPresets::save (folder, "Uccle", factoryValues (2, "mix", 0.0f)).wasOk());
+    ASSERT_TRUE (UserPresets::save (presetsFolder, "Night Bus", factoryValues (2, "mix", 0.0f)).wasOk());
+    ASSERT_TRUE (UserPresets::save (presetsFolder, "Uccle", factoryValues (2, "mix", 0.0f)).wasOk());
 
     const auto input = makeInput();
     const auto source = readAudioFile (input);
@@ -74,7 +74,7 @@ TEST_F (RenderTest, PresetFindsUserPresetsAfterTheFactoryOnesAndListsThem)
 
     // The factory table, then a heading naming the folder, then one row per user preset.
     ASSERT_EQ (lines.size(), 28) << listed.standardOutput;
-    EXPECT_TRUE (lines[25].contains (folder.getFullPathName())) << lines[25];
+    EXPECT_TRUE (lines[25].contains (presetsFolder.getFullPathName())) << lines[25];
     EXPECT_TRUE (lines[26].startsWith ("Night Bus")) << lines[26];
     EXPECT_TRUE (lines[26].contains (" on ")) << lines[26];
     EXPECT_TRUE (lines[26].trimEnd().endsWith (" 0")) << lines[26];
