@@ -66,8 +66,8 @@ run: build
 test: build
 	$(XVFB_RUN) ctest --test-dir $(BUILD_DIR) --output-on-failure
 
-# The LV2 bundle's metadata is written at build time by a helper that loads the instrumented
-# bundle, so the build runs with the same sanitizer options as the tests.
+# The build runs instrumented helpers (the LV2 bundle's Turtle files, the VST3 presets), so it
+# runs with the same sanitizer options as the tests.
 test-sanitize: deps
 	$(SANITIZE_CONFIGURE)
 	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --parallel $(JOBS)

@@ -2,15 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <optional>
-
 // The settings key under which the framework's standalone wrapper keeps the effect's state.
 inline constexpr const char* storedStateKey = "filterState";
-
-// The bytes held by a stored-state text in the framework's Base64 form: a decimal byte count, a dot,
-// then exactly the characters that many bytes encode to. Any other text gives nothing. The count is
-// checked against the text before anything is allocated, so a forged count cannot demand memory.
-std::optional<juce::MemoryBlock> decodeStoredState (const juce::String& text);
 
 // Removes the stored state from the settings when the wrapper could not decode it or the effect
 // would ignore it. The app then starts with defaults, and the bad text is never saved back as if

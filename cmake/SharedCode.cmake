@@ -18,9 +18,9 @@ juce_add_plugin(DregboxVST
     COPY_PLUGIN_AFTER_BUILD FALSE
     VST3_CATEGORIES Fx Distortion
     LV2URI "https://dregbox.org/plugins/dregbox-vst"
-    FORMATS Standalone VST3 LV2)
+    FORMATS Standalone VST3)
 
-# Debian's LV2 client falls back to a file path for the URI unless the code defines it.
+# The LV2 plugin (lv2/) is our own format wrapper; its URI is what sessions know it by.
 get_target_property(dregbox_lv2_uri DregboxVST JUCE_LV2URI)
 
 target_sources(DregboxVST
@@ -34,6 +34,7 @@ target_sources(DregboxVST
         processor/PluginProcessorState.cpp
         processor/NumberReading.cpp
         processor/StateGate.cpp
+        processor/StateText.cpp
         processor/PluginProcessorPrepare.cpp
         processor/PluginProcessorSignalChain.cpp
         processor/PluginProcessorTone.cpp

@@ -211,14 +211,6 @@ void DregboxVSTAudioProcessorEditor::chooseSize (int percent)
     userSizePercent = percent;
     applyScale();
     editorsize::savePercent (editorsize::settingsFile(), percent);
-
-    // The LV2 wrapper resizes the host's window when its editor's size changes, but not when only
-    // the editor's transform does, so it is told through a resize and back.
-    if (audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_LV2)
-    {
-        setSize (getWidth(), getHeight() + 1);
-        setSize (getWidth(), getHeight() - 1);
-    }
 }
 
 void DregboxVSTAudioProcessorEditor::setScaleFactor (float newScale)

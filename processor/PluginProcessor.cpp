@@ -69,15 +69,6 @@ const juce::String DregboxVSTAudioProcessor::getProgramName (int)
 
 void DregboxVSTAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void DregboxVSTAudioProcessor::announceParameterValuesToLv2Host()
-{
-    if (wrapperType != wrapperType_LV2)
-        return;
-
-    for (auto* parameter : getParameters())
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
-}
-
 void DregboxVSTAudioProcessor::setNoiseSeed (juce::int64 seed) noexcept
 {
     random.setSeed (seed);

@@ -74,6 +74,10 @@ public:
     // the host-notifying path. An unknown ID changes nothing.
     void setParameterValue (juce::StringRef id, float realValue);
 
+    // Puts every parameter ramp at its target at once, as preparation does: for a host that hands
+    // its settings over with the first block after preparing, so that playback starts at them.
+    void settleRamps() noexcept;
+
     // Restarts the noise generator from a fixed seed, for reproducible offline renders. Without a
     // call the generator keeps the seed it drew from the system at construction.
     void setNoiseSeed (juce::int64 seed) noexcept;
@@ -100,11 +104,6 @@ private:
     friend struct DregboxProcessorTestAccess;
 
     void updateFilterCoefficients (float bassGain, float midGain, float trebleGain);
-
-    // In an LV2 host, tells the host every parameter's present value. The framework's LV2 wrapper
-    // reports only values that change, so a host would otherwise show nothing for the others after
-    // instantiation or a state load.
-    void announceParameterValuesToLv2Host();
 
     // Advances the smoothers, the oscillator and, while noise is on, the noise generator by one
     // chunk, and returns every stage's per-sample factors for it.

@@ -5,6 +5,12 @@
 
 namespace dsp = dregbox::dsp;
 
+void DregboxVSTAudioProcessor::settleRamps() noexcept
+{
+    for (const auto& [smoother, value] : smoothedTargets())
+        smoother->setCurrentAndTargetValue (value);
+}
+
 void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     currentSampleRate = sampleRate;
@@ -20,8 +26,7 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     smoothedWobble.reset (sampleRate, dsp::wobbleRampSeconds);
 
-    for (const auto& [smoother, value] : smoothedTargets())
-        smoother->setCurrentAndTargetValue (value);
+    settleRamps();
 
     lastBassGain = -999.0f;
     lastMidGain = -999.0f;
@@ -52,7 +57,4 @@ void DregboxVSTAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     chainScratch.allocate (
         juce::jlimit (dsp::minChunkSamples, dsp::maxChunkSamples, maximumExpectedSamplesPerBlock));
-
-    // The LV2 wrapper prepares the processor once, when the host instantiates the plugin.
-    announceParameterValuesToLv2Host();
 }

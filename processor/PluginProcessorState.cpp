@@ -173,5 +173,4 @@ void DregboxVSTAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     // A loaded state is a sound of its own, whatever preset was chosen before it.
     history.forgetChosenPreset();
-    announceParameterValuesToLv2Host();
 }

@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 #include "app/StoredState.h"
 #include "processor/StateGate.h"
+#include "processor/StateText.h"
 #include "tests/common/ExpectedParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -88,7 +89,7 @@ namespace
         std::map<juce::String, double> savedValues() const
         {
             std::map<juce::String, double> values;
-            const auto block = decodeStoredState (readSettings()->getValue (storedStateKey));
+            const auto block = decodeStateText (readSettings()->getValue (storedStateKey));
             if (! block.has_value())
                 return values;
 

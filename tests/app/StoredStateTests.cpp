@@ -1,6 +1,7 @@
 #include "app/StoredState.h"
 #include "processor/PluginProcessor.h"
 #include "processor/StateGate.h"
+#include "processor/StateText.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST (StoredState, DecodesWhatTheFrameworkEncodes)
         juce::MemoryBlock block (size);
         random.fillBitsRandomly (block.getData(), size);
 
-        const auto decoded = decodeStoredState (block.toBase64Encoding());
+        const auto decoded = decodeStateText (block.toBase64Encoding());
 
         ASSERT_TRUE (decoded.has_value()) << size;
         ASSERT_EQ (decoded->getSize(), size);

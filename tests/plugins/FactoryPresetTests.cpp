@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace dregbox::plugintest;
 using dregbox::test::expectedParameters;
 
@@ -24,16 +26,6 @@ namespace
 
         for (const auto& parameter : expectedParameters)
             values[parameter.id] = processor.parameters.getRawParameterValue (parameter.id)->load();
-
-        return values;
-    }
-
-    Values defaultValues()
-    {
-        Values values;
-
-        for (const auto& parameter : expectedParameters)
-            values[parameter.id] = parameter.defaultValue;
 
         return values;
     }
@@ -138,33 +130,30 @@ TEST_F (FactoryPresetTest, Lv2HostsListExactlyTheNamedPresets)
     EXPECT_TRUE (labels.isEmpty()) << labels.joinIntoString ("|");
 }
 
-TEST_F (FactoryPresetTest, Lv2PresetsLoadEachPresetsValuesAndTheHostIsToldAllOfThem)
+TEST_F (FactoryPresetTest, Lv2PresetsSetEveryControlPortAndThePluginTakesTheirValues)
 {
     Lv2TestHost host (pluginBundle (PluginFormat::lv2), DREGBOX_LV2_URI);
     ASSERT_TRUE (host.isRunning());
-    host.runAndCollectAnnouncedValues();
 
-    // Consecutive presets share some values; the host must hear those too.
+    // Consecutive presets share some values; every port is set all the same.
     for (int itemId = 1; itemId <= (int) presets.size(); ++itemId)
     {
         SCOPED_TRACE (presets[(size_t) itemId - 1].name);
+
+        for (const auto& parameter : expectedParameters)
+            host.setControl (parameter.id, std::numeric_limits<float>::quiet_NaN());
+
         ASSERT_TRUE (host.loadPreset (presets[(size_t) itemId - 1].name));
-        expectSameValues (host.runAndCollectAnnouncedValues(), valuesOfPreset (itemId));
+
+        Values ports;
+        for (const auto& parameter : expectedParameters)
+            ports[parameter.id] = host.control (parameter.id);
+
+        expectSameValues (ports, valuesOfPreset (itemId));
+
+        host.run();
+        expectSameValues (host.pluginValues(), valuesOfPreset (itemId));
     }
-}
-
-TEST_F (FactoryPresetTest, Lv2HostIsToldEveryValueOnceAfterInstantiationAndAfterAStateLoad)
-{
-    Lv2TestHost host (pluginBundle (PluginFormat::lv2), DREGBOX_LV2_URI);
-    ASSERT_TRUE (host.isRunning());
-
-    expectSameValues (host.runAndCollectAnnouncedValues(), defaultValues());
-    EXPECT_TRUE (host.runAndCollectAnnouncedValues().empty());
-
-    // A state equal to the present one changes no value, and is announced all the same.
-    ASSERT_TRUE (host.loadPreset ("01 - Default"));
-    expectSameValues (host.runAndCollectAnnouncedValues(), defaultValues());
-    EXPECT_TRUE (host.runAndCollectAnnouncedValues().empty());
 }
 
 TEST_F (FactoryPresetTest, TheFrameworksLv2HostOffersThePresetsAsProgramsAndLoadsThem)

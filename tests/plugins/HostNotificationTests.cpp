@@ -1,5 +1,4 @@
 #include "processor/PluginProcessor.h"
-#include "tests/common/ExpectedParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,6 @@ namespace
     {
         juce::AudioProcessor::WrapperType wrapperType;
         const char* name;
-        bool announcesEveryValue;
     };
 
     void PrintTo (const WrapperCase& wrapperCase, std::ostream* stream)
@@ -34,39 +32,38 @@ namespace
     }
 } // namespace
 
-// Preparing and loading an unchanged state change no value. Only the LV2 wrapper, which reports
-// nothing but changes, needs every value told again then; other hosts must not see edits.
+// Preparing and loading an unchanged state change no value, so no host, whichever format it uses,
+// may see an edit then.
 class HostNotificationTest : public ::testing::TestWithParam<WrapperCase>
 {
 protected:
     const juce::ScopedJuceInitialiser_GUI gui;
 };
 
-TEST_P (HostNotificationTest, PreparingAndLoadingAnUnchangedStateAnnounceEveryValueOnlyToLv2Hosts)
+TEST_P (HostNotificationTest, PreparingAndLoadingAnUnchangedStateTellTheHostNothing)
 {
     const auto processor = createAs (GetParam().wrapperType);
     ASSERT_EQ (processor->wrapperType, GetParam().wrapperType);
 
     ParameterChangeCounter counter;
     processor->addListener (&counter);
-    const auto expected = GetParam().announcesEveryValue ? (int) dregbox::test::expectedParameters.size() : 0;
 
     processor->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (counter.changes, expected);
+    EXPECT_EQ (counter.changes, 0);
 
     counter.changes = 0;
     juce::MemoryBlock state;
     processor->getStateInformation (state);
     processor->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (counter.changes, expected);
+    EXPECT_EQ (counter.changes, 0);
 
     processor->removeListener (&counter);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Wrappers, HostNotificationTest,
-    ::testing::Values (WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2", true },
-                       WrapperCase { juce::AudioProcessor::wrapperType_VST3, "VST3", false },
-                       WrapperCase { juce::AudioProcessor::wrapperType_Standalone, "Standalone", false },
-                       WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "Undefined", false }),
+    ::testing::Values (WrapperCase { juce::AudioProcessor::wrapperType_LV2, "LV2" },
+                       WrapperCase { juce::AudioProcessor::wrapperType_VST3, "VST3" },
+                       WrapperCase { juce::AudioProcessor::wrapperType_Standalone, "Standalone" },
+                       WrapperCase { juce::AudioProcessor::wrapperType_Undefined, "Undefined" }),
     [] (const auto& test) { return std::string (test.param.name); });

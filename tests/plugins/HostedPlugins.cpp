@@ -105,6 +105,20 @@ namespace dregbox::plugintest
         return nullptr;
     }
 
+    void prepareWithSetting (juce::AudioPluginInstance& plugin, PluginFormat format, double sampleRate,
+                             int blockSize, const std::function<void()>& applySetting)
+    {
+        if (format == PluginFormat::lv2)
+        {
+            plugin.prepareToPlay (sampleRate, blockSize);
+            applySetting();
+            return;
+        }
+
+        applySetting();
+        plugin.prepareToPlay (sampleRate, blockSize);
+    }
+
     void deliverParameterChanges (juce::AudioPluginInstance& plugin)
     {
         constexpr int blockSize = 64;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "processor/PluginProcessor.h"
 
 #include <memory>
@@ -35,6 +37,14 @@ namespace dregbox::plugintest
     // An LV2 host hands parameter changes to the plugin with the next processed block, as it does
     // in a running session, and learns of the plugin's own changes from what that block sends
     // back, so settings and loaded states need one block to arrive.
+    // Prepares the hosted plugin with a setting applied. The framework's LV2 host prepares by
+    // instantiating the plugin anew from a state it saved before the plugin ever ran: its controls
+    // hold the setting, its saved state the defaults, and a restored state stands until a control
+    // changes. So an LV2 plugin is given the setting after preparing, as automation would be; the
+    // plugin then starts at it without a ramp.
+    void prepareWithSetting (juce::AudioPluginInstance& plugin, PluginFormat format, double sampleRate,
+                             int blockSize, const std::function<void()>& applySetting);
+
     void deliverParameterChanges (juce::AudioPluginInstance& plugin);
 
     // Sets a hosted parameter to a value in the parameter's real units.

@@ -1,6 +1,6 @@
 # Checks what the LV2 tools make of the built bundle's description: lv2info shows the distortion
 # class, the company's website and email, and exactly the 23 named factory presets, and
-# lv2_validate reports only the two errors that the README lists. Script mode:
+# lv2_validate reports no error. Script mode:
 #   cmake -DBUNDLE=<LV2 bundle> -DWORK_DIR= -DLV2_URI= -P Lv2MetadataCheck.cmake
 # The bundle is linked into a folder of its own beside the LV2 core bundle, which defines the
 # classes: lv2info then sees no installed copy, and lv2_validate, which splits its arguments at
@@ -48,18 +48,8 @@ execute_process(
     OUTPUT_VARIABLE report
     ERROR_VARIABLE report)
 
-# The two that remain: the framework describes the switch parameter with port properties.
-string(REGEX MATCHALL "error: [^\n]+\n[^\n]+\n[^\n]+\n[^\n]+" errors "${report}")
-set(known_error "error: Subject not in domain <http://lv2plug.in/ns/lv2core#Port>\n +${LV2_URI}:highGain\n +http://lv2plug.in/ns/lv2core#portProperty\n")
-
-foreach(error IN LISTS errors)
-    if(NOT error MATCHES "^${known_error}")
-        message(FATAL_ERROR "lv2_validate reports an error not listed in the README:\n${error}")
-    endif()
-endforeach()
-
-if(NOT report MATCHES "Found 2 errors among")
-    message(FATAL_ERROR "lv2_validate did not report the two known errors:\n${report}")
+if(NOT report MATCHES "Found 0 errors among")
+    message(FATAL_ERROR "lv2_validate reports errors:\n${report}")
 endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")

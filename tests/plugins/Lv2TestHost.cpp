@@ -1,17 +1,21 @@
 #include "tests/plugins/Lv2TestHost.h"
 
+#include "processor/PluginProcessor.h"
+#include "processor/StateText.h"
+
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
-#include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
-#include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
+#include <lv2/units/units.h>
 #include <lv2/urid/urid.h>
 
 #include <array>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -63,10 +67,8 @@ namespace dregbox::plugintest
     struct Lv2TestHost::Impl
     {
         static constexpr uint32_t blockSize = 256;
-        static constexpr uint32_t atomCapacity = 1 << 14;
 
         Impl (const juce::File& bundle, const juce::String& pluginUri)
-            : uriPrefix (pluginUri + ":")
         {
             const Node bundleUri { lilv_new_uri (world,
                                                  (juce::URL (bundle).toString (false) + "/").toRawUTF8()) };
@@ -125,16 +127,16 @@ namespace dregbox::plugintest
                     lilv_instance_connect_port (instance, index, audio[index].data());
                 else if (is (port, LV2_CORE__ControlPort))
                     lilv_instance_connect_port (instance, index, &controls[index]);
-                else if (is (port, LV2_ATOM__AtomPort))
-                    lilv_instance_connect_port (instance,
-                                                index,
-                                                is (port, LV2_CORE__InputPort) ? inputEvents.data()
-                                                                               : outputEvents.data());
+                else
+                    ADD_FAILURE() << "port " << index << " is neither audio nor control";
             }
+        }
 
-            auto* input = reinterpret_cast<LV2_Atom_Sequence*> (inputEvents.data());
-            input->atom.size = sizeof (LV2_Atom_Sequence_Body);
-            input->atom.type = urids.map (LV2_ATOM__Sequence);
+        int indexOf (const juce::String& symbol) const
+        {
+            const Node node { lilv_new_string (world, symbol.toRawUTF8()) };
+            const auto* port = lilv_plugin_get_port_by_symbol (plugin, node.get());
+            return port != nullptr ? (int) lilv_port_get_index (plugin, port) : -1;
         }
 
         // Calls the function with each preset that applies to the plugin and its label.
@@ -156,82 +158,49 @@ namespace dregbox::plugintest
             lilv_nodes_free (presets);
         }
 
-        std::map<juce::String, float> run()
+        static void setPortValue (const char* symbol, void* self, const void* value, uint32_t size,
+                                  uint32_t type)
         {
-            auto* output = reinterpret_cast<LV2_Atom_Sequence*> (outputEvents.data());
-            output->atom.size = atomCapacity - sizeof (LV2_Atom);
-            output->atom.type = urids.map (LV2_ATOM__Chunk);
+            auto& impl = *static_cast<Impl*> (self);
+            const auto index = impl.indexOf (symbol);
 
-            lilv_instance_run (instance, blockSize);
-
-            std::map<juce::String, float> announced;
-            const auto objectType = urids.map (LV2_ATOM__Object);
-            const auto floatType = urids.map (LV2_ATOM__Float);
-            const auto uridType = urids.map (LV2_ATOM__URID);
-            const auto set = urids.map (LV2_PATCH__Set);
-
-            for (auto* event = lv2_atom_sequence_begin (&output->body);
-                 ! lv2_atom_sequence_is_end (&output->body, output->atom.size, event);
-                 event = lv2_atom_sequence_next (event))
+            if (index < 0 || size != sizeof (float) || type != impl.urids.map (LV2_ATOM__Float))
             {
-                if (event->body.type != objectType)
-                    continue;
-
-                const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-
-                if (object->body.otype != set)
-                    continue;
-
-                const LV2_Atom* property = nullptr;
-                const LV2_Atom* value = nullptr;
-                LV2_Atom_Object_Query query[] { { urids.map (LV2_PATCH__property), &property },
-                                                { urids.map (LV2_PATCH__value), &value },
-                                                LV2_ATOM_OBJECT_QUERY_END };
-                lv2_atom_object_query (object, query);
-
-                if (property == nullptr || property->type != uridType || value == nullptr
-                    || value->type != floatType)
-                {
-                    ADD_FAILURE() << "a patch:Set without a URID property or a float value";
-                    continue;
-                }
-
-                const auto id = juce::String::fromUTF8 (
-                    urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body));
-                announced[id.fromFirstOccurrenceOf (uriPrefix, false, false)] =
-                    reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+                ADD_FAILURE() << "a preset sets " << symbol << " to something other than a float";
+                return;
             }
 
-            return announced;
+            std::memcpy (&impl.controls[(size_t) index], value, sizeof (float));
+        }
+
+        const LV2_State_Interface& stateInterface() const
+        {
+            return *static_cast<const LV2_State_Interface*> (
+                lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        }
+
+        juce::String stateKey() const
+        {
+            return juce::String (lilv_node_as_uri (lilv_plugin_get_uri (plugin))) + ":StateString";
         }
 
         UridMap urids;
-        const juce::String uriPrefix;
 
         int32_t maxBlockLength = (int32_t) blockSize;
-        int32_t sequenceSize = (int32_t) atomCapacity;
-        const std::array<LV2_Options_Option, 3> options { { { LV2_OPTIONS_INSTANCE,
+        const std::array<LV2_Options_Option, 2> options { { { LV2_OPTIONS_INSTANCE,
                                                               0,
                                                               urids.map (LV2_BUF_SIZE__maxBlockLength),
                                                               sizeof (int32_t),
                                                               urids.map (LV2_ATOM__Int),
                                                               &maxBlockLength },
-                                                            { LV2_OPTIONS_INSTANCE,
-                                                              0,
-                                                              urids.map (LV2_BUF_SIZE__sequenceSize),
-                                                              sizeof (int32_t),
-                                                              urids.map (LV2_ATOM__Int),
-                                                              &sequenceSize },
                                                             { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr } } };
         const LV2_Feature mapFeature { LV2_URID__map, &urids.mapData };
         const LV2_Feature unmapFeature { LV2_URID__unmap, &urids.unmapData };
         const LV2_Feature optionsFeature { LV2_OPTIONS__options,
                                            const_cast<LV2_Options_Option*> (options.data()) };
-        const LV2_Feature boundedBlockLengthFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        const std::array<const LV2_Feature*, 5> features { &mapFeature,
+        const std::array<const LV2_Feature*, 4> features { &mapFeature,
                                                            &unmapFeature,
                                                            &optionsFeature,
-                                                           &boundedBlockLengthFeature,
                                                            nullptr };
 
         LilvWorld* const world = lilv_world_new();
@@ -240,10 +209,6 @@ namespace dregbox::plugintest
 
         std::vector<float> controls;
         std::vector<std::vector<float>> audio;
-
-        // Atom buffers must be 64-bit aligned.
-        std::vector<uint64_t> inputEvents = std::vector<uint64_t> (atomCapacity / sizeof (uint64_t), 0);
-        std::vector<uint64_t> outputEvents = std::vector<uint64_t> (atomCapacity / sizeof (uint64_t), 0);
     };
 
     Lv2TestHost::Lv2TestHost (const juce::File& bundle, const juce::String& pluginUri)
@@ -280,7 +245,8 @@ namespace dregbox::plugintest
                 if (state == nullptr)
                     return;
 
-                lilv_state_restore (state, impl->instance, nullptr, nullptr, 0, impl->features.data());
+                lilv_state_restore (
+                    state, impl->instance, Impl::setPortValue, impl.get(), 0, impl->features.data());
                 lilv_state_free (state);
                 loaded = true;
             });
@@ -288,8 +254,138 @@ namespace dregbox::plugintest
         return loaded;
     }
 
-    std::map<juce::String, float> Lv2TestHost::runAndCollectAnnouncedValues()
+    std::vector<Lv2TestHost::ControlPort> Lv2TestHost::controlPorts() const
     {
-        return impl->run();
+        auto* world = impl->world;
+        const Node unitProperty { lilv_new_uri (world, LV2_UNITS__unit) };
+        const Node designationProperty { lilv_new_uri (world, LV2_CORE__designation) };
+        const Node toggled { lilv_new_uri (world, LV2_CORE__toggled) };
+
+        std::vector<ControlPort> ports;
+
+        for (uint32_t index = 0; index < lilv_plugin_get_num_ports (impl->plugin); ++index)
+        {
+            const auto* port = lilv_plugin_get_port_by_index (impl->plugin, index);
+
+            if (! impl->is (port, LV2_CORE__ControlPort) || ! impl->is (port, LV2_CORE__InputPort))
+                continue;
+
+            ControlPort control;
+            control.symbol = lilv_node_as_string (lilv_port_get_symbol (impl->plugin, port));
+            const Node name { lilv_port_get_name (impl->plugin, port) };
+            control.name = lilv_node_as_string (name.get());
+
+            LilvNode *defaultNode = nullptr, *minimum = nullptr, *maximum = nullptr;
+            lilv_port_get_range (impl->plugin, port, &defaultNode, &minimum, &maximum);
+            const Node ownedDefault { defaultNode }, ownedMinimum { minimum }, ownedMaximum { maximum };
+            control.defaultValue = lilv_node_as_float (defaultNode);
+            control.minimum = lilv_node_as_float (minimum);
+            control.maximum = lilv_node_as_float (maximum);
+
+            auto* units = lilv_port_get_value (impl->plugin, port, unitProperty.get());
+            if (lilv_nodes_size (units) > 0)
+                control.unit = lilv_node_as_uri (lilv_nodes_get_first (units));
+            lilv_nodes_free (units);
+
+            auto* designations = lilv_port_get_value (impl->plugin, port, designationProperty.get());
+            if (lilv_nodes_size (designations) > 0)
+                control.designation = lilv_node_as_uri (lilv_nodes_get_first (designations));
+            lilv_nodes_free (designations);
+
+            control.toggled = lilv_port_has_property (impl->plugin, port, toggled.get());
+            ports.push_back (control);
+        }
+
+        return ports;
+    }
+
+    float Lv2TestHost::control (const juce::String& symbol) const
+    {
+        const auto index = impl->indexOf (symbol);
+        return index >= 0 ? impl->controls[(size_t) index] : std::numeric_limits<float>::quiet_NaN();
+    }
+
+    void Lv2TestHost::setControl (const juce::String& symbol, float value)
+    {
+        const auto index = impl->indexOf (symbol);
+        ASSERT_GE (index, 0) << symbol;
+        impl->controls[(size_t) index] = value;
+    }
+
+    void Lv2TestHost::run()
+    {
+        lilv_instance_run (impl->instance, Impl::blockSize);
+    }
+
+    juce::String Lv2TestHost::savedStateText()
+    {
+        struct Stored
+        {
+            LV2_URID key;
+            juce::String text;
+        } stored { impl->urids.map (impl->stateKey().toRawUTF8()), {} };
+
+        const auto store =
+            [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t, uint32_t)
+        {
+            auto& into = *static_cast<Stored*> (handle);
+            if (key == into.key)
+                into.text = juce::String::fromUTF8 (static_cast<const char*> (value), (int) size - 1);
+            return LV2_STATE_SUCCESS;
+        };
+
+        impl->stateInterface().save (
+            lilv_instance_get_handle (impl->instance), store, &stored, 0, impl->features.data());
+        return stored.text;
+    }
+
+    bool Lv2TestHost::restoreStateText (const juce::String& text)
+    {
+        struct Retrieved
+        {
+            LV2_URID key, type;
+            std::string text;
+        } retrieved { impl->urids.map (impl->stateKey().toRawUTF8()),
+                      impl->urids.map (LV2_ATOM__String),
+                      text.toStdString() };
+
+        const auto retrieve = [] (LV2_State_Handle handle,
+                                  uint32_t key,
+                                  size_t* size,
+                                  uint32_t* type,
+                                  uint32_t* flags) -> const void*
+        {
+            auto& from = *static_cast<Retrieved*> (handle);
+            if (key != from.key)
+                return nullptr;
+
+            *size = from.text.size() + 1;
+            *type = from.type;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return from.text.c_str();
+        };
+
+        return impl->stateInterface().restore (
+                   lilv_instance_get_handle (impl->instance), retrieve, &retrieved, 0, impl->features.data())
+               == LV2_STATE_SUCCESS;
+    }
+
+    std::map<juce::String, float> Lv2TestHost::pluginValues()
+    {
+        std::map<juce::String, float> values;
+        const auto block = decodeStateText (savedStateText());
+
+        if (! block.has_value())
+        {
+            ADD_FAILURE() << "the plugin saved no state text";
+            return values;
+        }
+
+        if (const auto xml =
+                DregboxVSTAudioProcessor::readStateXml (block->getData(), (int) block->getSize()))
+            for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+                values[child->getStringAttribute ("id")] = (float) child->getDoubleAttribute ("value");
+
+        return values;
     }
 } // namespace dregbox::plugintest

@@ -243,8 +243,8 @@ protected:
 
         const auto layout = makeLayout (channels, channels);
         EXPECT_TRUE (plugin->setBusesLayout (layout));
-        applySetting (*plugin, setting);
-        plugin->prepareToPlay (sampleRate, blockSize);
+        prepareWithSetting (
+            *plugin, GetParam(), sampleRate, blockSize, [&] { applySetting (*plugin, setting); });
 
         DregboxVSTAudioProcessor processor;
         EXPECT_TRUE (processor.setBusesLayout (layout));
@@ -288,19 +288,24 @@ TEST_P (HostedMonoProcessingTest, MonoOutputMatchesTheProcessorUsedDirectly)
     EXPECT_LE (compareWithProcessor (juce::AudioChannelSet::mono(), dirtySetting), 1.0e-6f);
 }
 
-TEST_P (HostedPluginTest, StateSavedByOneInstanceRestoresEveryValueInAFreshOne)
+// The framework's LV2 host saves its control ports as they were before it handed the new values to
+// the plugin, so its own restored controls are stale; the LV2 plugin's restore is tested through a
+// plain host in Lv2PortTests.cpp.
+TEST (HostedVst3PluginStateTest, StateSavedByOneInstanceRestoresEveryValueInAFreshOne)
 {
+    installXErrorHandler();
+    const juce::ScopedJuceInitialiser_GUI gui;
     juce::MemoryBlock state;
 
     {
-        auto original = loadPlugin (GetParam());
+        auto original = loadPlugin (PluginFormat::vst3);
         ASSERT_NE (original, nullptr);
         applySetting (*original, everyValueChanged);
         deliverParameterChanges (*original);
         original->getStateInformation (state);
     }
 
-    auto restored = loadPlugin (GetParam());
+    auto restored = loadPlugin (PluginFormat::vst3);
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (state.getData(), (int) state.getSize());
     deliverParameterChanges (*restored);

@@ -60,8 +60,8 @@ TEST_P (RendererAgreementTest, RendererAndHostedPluginProduceTheSameFile)
 
     auto plugin = loadPlugin (GetParam(), sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
-    applyPresetWithoutNoise (*plugin, saintGilles);
-    plugin->prepareToPlay (sampleRate, blockSize);
+    prepareWithSetting (
+        *plugin, GetParam(), sampleRate, blockSize, [&] { applyPresetWithoutNoise (*plugin, saintGilles); });
 
     auto hosted = readAudioFile (input.getFile()).samples;
     ASSERT_EQ (hosted.getNumSamples(), rendered.samples.getNumSamples());

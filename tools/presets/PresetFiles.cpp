@@ -2,16 +2,6 @@
 
 namespace dregbox::presets
 {
-    juce::MemoryBlock stateOfPreset (int presetItemId)
-    {
-        DregboxVSTAudioProcessor processor;
-        processor.applyPreset (presetItemId);
-
-        juce::MemoryBlock state;
-        processor.getStateInformation (state);
-        return state;
-    }
-
     juce::String slugOf (const juce::String& presetName)
     {
         juce::String slug;

@@ -4,10 +4,6 @@
 
 namespace dregbox::presets
 {
-    // The saved state of the factory preset with the given selector item ID (1 to the number of
-    // presets), as the processor itself writes it after applying the preset.
-    juce::MemoryBlock stateOfPreset (int presetItemId);
-
     // A preset's name in lower case, with each run of other characters than letters and digits
     // turned into one dash: "02 - Gare du Midi" gives "02-gare-du-midi".
     juce::String slugOf (const juce::String& presetName);
