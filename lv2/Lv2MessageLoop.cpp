@@ -1,9 +1,10 @@
-#include "lv2/Lv2MessageLoop.h"
-
+// The framework's X11 declarations, before anything includes its GUI module without them.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+
+#include "lv2/Lv2MessageLoop.h"
 
 namespace dregbox::lv2
 {

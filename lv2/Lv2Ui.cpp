@@ -3,6 +3,7 @@
 #include "lv2/Lv2EditorWindow.h"
 #include "lv2/Lv2MessageLoop.h"
 #include "lv2/Lv2Plugin.h"
+#include "lv2/Lv2WindowHints.h"
 
 #include <lv2/instance-access/instance-access.h>
 
@@ -31,7 +32,9 @@ namespace dregbox::lv2
                 , controller (controllerOfHost)
                 , resize (resizeFeature)
             {
-                window.addToDesktop (0, parentWindow);
+                // Resizable to the framework, which then leaves the size hints to declareFixedSize:
+                // its own would keep an old size as the minimum, and the editor could never shrink.
+                window.addToDesktop (juce::ComponentPeer::windowIsResizable, parentWindow);
                 window.setVisible (true);
                 window.onSizeChange = [this] (int width, int height) { tellHostSize (width, height); };
                 tellHostSize (window.getWidth(), window.getHeight());
@@ -76,6 +79,8 @@ namespace dregbox::lv2
 
             void tellHostSize (int width, int height)
             {
+                declareFixedSize (window);
+
                 if (resize != nullptr)
                     resize->ui_resize (resize->handle, width, height);
             }

@@ -8,7 +8,6 @@
 namespace dregbox::lv2turtle
 {
     const char* const pluginFileName = "dsp.ttl";
-    const char* const uiFileName = "ui.ttl";
 
     namespace
     {
@@ -115,6 +114,21 @@ namespace dregbox::lv2turtle
                  << "\t\tlv2:portProperty lv2:reportsLatency , lv2:integer\n\t]";
             return port;
         }
+
+        juce::String uiDescription (const juce::String& pluginUri, const juce::String& binaryFile)
+        {
+            // The editor reaches the processor directly and needs no atom ports: every change goes to
+            // the host as a control port value. It sets its own size, so hosts offer no resizing.
+            juce::String turtle;
+            turtle << "<" << uiUri (pluginUri) << ">\n"
+                   << "\ta ui:X11UI ;\n"
+                   << "\tlv2:binary <" << fileUri (binaryFile) << "> ;\n"
+                   << "\tlv2:requiredFeature ui:idleInterface , ui:parent , "
+                      "<http://lv2plug.in/ns/ext/instance-access> ;\n"
+                   << "\tlv2:optionalFeature ui:resize , ui:noUserResize ;\n"
+                   << "\tlv2:extensionData ui:idleInterface .\n";
+            return turtle;
+        }
     } // namespace
 
     juce::String manifestTurtle (const juce::String& pluginUri, const juce::String& binaryFile)
@@ -131,12 +145,12 @@ namespace dregbox::lv2turtle
                << "<" << uiUri (pluginUri) << ">\n"
                << "\ta ui:X11UI ;\n"
                << "\tlv2:binary <" << fileUri (binaryFile) << "> ;\n"
-               << "\trdfs:seeAlso <" << uiFileName << "> .\n"
+               << "\trdfs:seeAlso <" << pluginFileName << "> .\n"
                << presetManifestEntries (pluginUri);
         return turtle;
     }
 
-    juce::String pluginTurtle (const juce::String& pluginUri)
+    juce::String pluginTurtle (const juce::String& pluginUri, const juce::String& binaryFile)
     {
         DregboxVSTAudioProcessor processor;
 
@@ -186,24 +200,9 @@ namespace dregbox::lv2turtle
                << "\tui:ui <" << uiUri (pluginUri) << "> ;\n"
                << "\tpg:mainInput " << groupUri (pluginUri, true) << " ;\n"
                << "\tpg:mainOutput " << groupUri (pluginUri, false) << " ;\n"
-               << "\tlv2:port " << ports.joinIntoString (" , ") << " .\n";
+               << "\tlv2:port " << ports.joinIntoString (" , ") << " .\n\n"
+               << uiDescription (pluginUri, binaryFile);
         return turtle;
     }
 
-    juce::String uiTurtle (const juce::String& pluginUri, const juce::String& binaryFile)
-    {
-        // The editor reaches the processor directly and needs no atom ports: every change goes to
-        // the host as a control port value.
-        juce::String turtle;
-        turtle << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-                  "@prefix ui:  <http://lv2plug.in/ns/extensions/ui#> .\n\n"
-               << "<" << uiUri (pluginUri) << ">\n"
-               << "\ta ui:X11UI ;\n"
-               << "\tlv2:binary <" << fileUri (binaryFile) << "> ;\n"
-               << "\tlv2:requiredFeature ui:idleInterface , ui:parent , "
-                  "<http://lv2plug.in/ns/ext/instance-access> ;\n"
-               << "\tlv2:optionalFeature ui:resize , ui:noUserResize ;\n"
-               << "\tlv2:extensionData ui:idleInterface .\n";
-        return turtle;
-    }
 } // namespace dregbox::lv2turtle

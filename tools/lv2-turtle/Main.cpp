@@ -1,4 +1,4 @@
-// Writes the LV2 bundle's description: the manifest, the plugin with its ports, the UI and the
+// Writes the LV2 bundle's description: the manifest, the plugin with its ports and its UI, and the
 // factory presets.
 //   dregbox-lv2-turtle <bundle folder> <plugin URI> <binary file name>
 // The build runs it after every link of the plugin library.
@@ -28,8 +28,7 @@ int main (int argc, char* argv[])
 
     namespace turtle = dregbox::lv2turtle;
     const std::pair<const char*, juce::String> files[] = {
-        { turtle::pluginFileName, turtle::pluginTurtle (uri) },
-        { turtle::uiFileName, turtle::uiTurtle (uri, binary) },
+        { turtle::pluginFileName, turtle::pluginTurtle (uri, binary) },
         { turtle::presetsFileName, turtle::presetsTurtle (uri) },
         // Last, so that hosts never find a manifest naming files that are not there yet.
         { "manifest.ttl", turtle::manifestTurtle (uri, binary) },
