@@ -9,7 +9,7 @@ packages=(
     libsndfile1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
-    libx11-dev lilv-utils lv2-dev sordi
+    libx11-dev lilv-utils lv2-dev sordi xdotool
     clang-14 libclang-rt-14-dev llvm-14
     libjack-jackd2-dev jackd2
 )

@@ -370,6 +370,11 @@ namespace dregbox::plugintest
                == LV2_STATE_SUCCESS;
     }
 
+    void* Lv2TestHost::instanceHandle() const noexcept
+    {
+        return lilv_instance_get_handle (impl->instance);
+    }
+
     std::map<juce::String, float> Lv2TestHost::pluginValues()
     {
         std::map<juce::String, float> values;

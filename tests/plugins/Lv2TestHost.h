@@ -48,6 +48,9 @@ namespace dregbox::plugintest
         juce::String savedStateText();
         bool restoreStateText (const juce::String& text);
 
+        // The plugin instance's own handle, which the host gives its UI through instance-access.
+        void* instanceHandle() const noexcept;
+
         // The parameter values in the plugin's saved state, in real units by parameter ID.
         std::map<juce::String, float> pluginValues();
 
