@@ -45,7 +45,7 @@ THREAD_SECONDS ?= 60
 # make soak: SOAK_SECONDS of real-time processing with everything automated (not in CI).
 SOAK_SECONDS ?= 3600
 
-.PHONY: deps configure build run test test-sanitize test-thread fuzz soak bench jack-check install uninstall clean
+.PHONY: deps configure build run test test-sanitize test-thread fuzz soak bench jack-check ardour-check install uninstall clean
 
 deps:
 	@scripts/install-deps.sh
@@ -90,6 +90,12 @@ bench: build
 
 jack-check: build
 	xvfb-run -a $(BUILD_DIR)/bench/dregbox-jack-check $(JACK_SECONDS)
+
+# make ardour-check: the LV2 and VST3 plugins in headless Ardour sessions, exported and compared with
+# dregbox-render to the bit (not in CI: it needs Ardour, a large install).
+ardour-check: build
+	@scripts/install-deps.sh ardour
+	scripts/ardour-check/run.sh $(BUILD_DIR)
 
 PRODUCT_FOLDERS = -DBUILD_DIR="$(BUILD_DIR)" -DVST3_DIR="$(VST3_DIR)" -DLV2_DIR="$(LV2_DIR)" \
 	-DVST3_PRESETS_DIR="$(VST3_PRESETS_DIR)" -DBIN_PREFIX="$(BIN_PREFIX)"

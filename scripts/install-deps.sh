@@ -14,6 +14,11 @@ packages=(
     libjack-jackd2-dev jackd2
 )
 
+# make ardour-check adds Ardour itself and sox; nothing else needs them.
+if [ "${1:-}" = ardour ]; then
+    packages+=(ardour sox)
+fi
+
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
