@@ -1,5 +1,6 @@
 #include "lv2/Lv2Plugin.h"
 
+#include "lv2/Lv2Features.h"
 #include "processor/StateText.h"
 
 #include <lv2/atom/atom.h>
@@ -16,15 +17,6 @@ namespace dregbox::lv2
     {
         // The block size to prepare for when the host does not say; longer blocks still work.
         constexpr int defaultMaximumBlockSize = 1024;
-
-        const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-        {
-            for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-                if (std::strcmp ((*feature)->URI, uri) == 0)
-                    return (*feature)->data;
-
-            return nullptr;
-        }
 
         int maximumBlockSizeFrom (const LV2_Options_Option* options, LV2_URID_Map* map) noexcept
         {

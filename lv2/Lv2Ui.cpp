@@ -1,6 +1,7 @@
 #include "lv2/Lv2Ui.h"
 
 #include "lv2/Lv2EditorWindow.h"
+#include "lv2/Lv2Features.h"
 #include "lv2/Lv2MessageLoop.h"
 #include "lv2/Lv2Plugin.h"
 #include "lv2/Lv2WindowHints.h"
@@ -13,15 +14,6 @@ namespace dregbox::lv2
 {
     namespace
     {
-        const void* findFeature (const LV2_Feature* const* features, const char* uri) noexcept
-        {
-            for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-                if (std::strcmp ((*feature)->URI, uri) == 0)
-                    return (*feature)->data;
-
-            return nullptr;
-        }
-
         class Lv2Ui final : private juce::AudioProcessorListener
         {
         public:
