@@ -1,3 +1,4 @@
+#include "tests/common/ExpectedParameters.h"
 #include "tests/plugins/HostedPlugins.h"
 #include "tests/plugins/Lv2TestHost.h"
 #include "tests/plugins/XDisplaySupport.h"
@@ -12,9 +13,11 @@
 
 #include <array>
 #include <climits>
+#include <map>
 #include <thread>
 
 using namespace dregbox::plugintest;
+using dregbox::test::expectedParameters;
 
 namespace juce
 {
@@ -67,7 +70,7 @@ namespace
                 descriptor,
                 DREGBOX_LV2_URI,
                 (bundle.getFullPathName() + "/").toRawUTF8(),
-                [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {},
+                onWrite,
                 this,
                 &widget,
                 features.data());
@@ -185,7 +188,18 @@ namespace
         juce::Point<int> lastRequest;
         int numRequests = 0;
 
+        // The control values the UI wrote to the host, by port index.
+        std::map<uint32_t, float> written;
+
     private:
+        static void onWrite (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format,
+                             const void* data)
+        {
+            ASSERT_EQ (size, sizeof (float));
+            ASSERT_EQ (format, 0u);
+            static_cast<UiHost*> (controller)->written[port] = *static_cast<const float*> (data);
+        }
+
         static int onResize (LV2UI_Feature_Handle handle, int width, int height)
         {
             auto& host = *static_cast<UiHost*> (handle);
@@ -215,7 +229,7 @@ namespace
     }
 } // namespace
 
-TEST (Lv2UiResize, EverySizeInTheMenuInAnyOrderEndsExactWithTheHostFollowingAndNoLargerMinimum)
+TEST (Lv2Ui, TellsTheHostItsValuesAndTakesEveryMenuSizeExactlyGrowingAndShrinking)
 {
     installXErrorHandler();
     const juce::ScopedJuceInitialiser_GUI gui;
@@ -231,6 +245,11 @@ TEST (Lv2UiResize, EverySizeInTheMenuInAnyOrderEndsExactWithTheHostFollowingAndN
 
     EXPECT_EQ (host.currentSize(), juce::Point<int> (500, 800));
     EXPECT_EQ (host.lastRequest, juce::Point<int> (500, 800));
+
+    // On opening, the UI tells the host's controls the values the plugin holds.
+    ASSERT_EQ (host.written.size(), expectedParameters.size());
+    for (uint32_t port = 0; port < expectedParameters.size(); ++port)
+        EXPECT_EQ (host.written[port], expectedParameters[port].defaultValue) << expectedParameters[port].id;
 
     // The menu's sizes in order, and a path through them that grows and shrinks.
     const std::array<int, 5> percents { 75, 100, 125, 150, 200 };
