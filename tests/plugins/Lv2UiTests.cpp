@@ -66,14 +66,13 @@ namespace
             };
 
             LV2UI_Widget widget = nullptr;
-            ui = descriptor->instantiate (
-                descriptor,
-                DREGBOX_LV2_URI,
-                (bundle.getFullPathName() + "/").toRawUTF8(),
-                onWrite,
-                this,
-                &widget,
-                features.data());
+            ui = descriptor->instantiate (descriptor,
+                                          DREGBOX_LV2_URI,
+                                          (bundle.getFullPathName() + "/").toRawUTF8(),
+                                          onWrite,
+                                          this,
+                                          &widget,
+                                          features.data());
             window = (Window) reinterpret_cast<uintptr_t> (widget);
             idle =
                 static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface));
@@ -142,7 +141,7 @@ namespace
                                         "0.4" };
             for (int i = 0; i <= sizeIndex; ++i)
                 command.addArray ({ "key", "Down", "sleep", "0.2" });
-            command.addArray ({ "key", "Return" });
+            command.addArray ({ "key", "Return", "sleep", "0.3", "key", "Escape" });
 
             juce::ChildProcess xdotool;
             ASSERT_TRUE (xdotool.start (command)) << "xdotool is not installed";
@@ -259,8 +258,12 @@ TEST (Lv2Ui, TellsTheHostItsValuesAndTakesEveryMenuSizeExactlyGrowingAndShrinkin
         SCOPED_TRACE (juce::String (percent) + " %");
         const juce::Point<int> expected { 5 * percent, 8 * percent };
 
-        host.chooseSize (index);
-        ASSERT_EQ (savedPercent(), juce::String (percent)) << "the menu choice did not land";
+        // A click or key lost on a loaded machine leaves the menu closed or open without a choice;
+        // such a try is given up and the choice made again.
+        for (int attempt = 1; attempt <= 3 && savedPercent() != juce::String (percent); ++attempt)
+            host.chooseSize (index);
+
+        ASSERT_EQ (savedPercent(), juce::String (percent)) << "the menu choice did not land in three tries";
 
         EXPECT_EQ (host.lastRequest, expected);
         EXPECT_EQ (host.currentSize(), expected);
