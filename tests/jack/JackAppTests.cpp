@@ -2,22 +2,12 @@
 #include "JackSupport.h"
 #include "app/DeviceStatusTitle.h"
 #include "tests/app/AppProcess.h"
+#include "tests/common/AddressSanitized.h"
 #include "tests/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DREGBOX_ADDRESS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DREGBOX_ADDRESS_SANITIZED 1
-#endif
-#endif
-#ifndef DREGBOX_ADDRESS_SANITIZED
-#define DREGBOX_ADDRESS_SANITIZED 0
-#endif
 
 // The real app on a private JACK server with the dummy backend, in real time: it picks JACK by
 // itself, connects its ports, and plays its input through the effect exactly as the renderer does.

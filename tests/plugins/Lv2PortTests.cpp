@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "tests/common/AddressSanitized.h"
 #include "tests/common/ExpectedParameters.h"
 #include "tests/plugins/HostedPlugins.h"
 #include "tests/plugins/Lv2TestHost.h"
@@ -175,6 +176,10 @@ TEST_F (Lv2PortTest, AStateTextThatIsNotTheEffectsIsRefusedAndChangesNothing)
 // plugin is activated and one frame per run. It must give the renderer's output to the bit.
 TEST (Lv2Apply, RendersAFileAsTheRendererDoesWithTheSameSettings)
 {
+#if DREGBOX_ADDRESS_SANITIZED
+    GTEST_SKIP()
+        << "lv2apply is not instrumented and cannot load the instrumented plugin; the plain build runs this";
+#endif
     using namespace dregbox::rendertest;
     constexpr double sampleRate = 48000.0;
 
