@@ -172,6 +172,19 @@ TEST_F (Lv2PortTest, AStateTextThatIsNotTheEffectsIsRefusedAndChangesNothing)
     }
 }
 
+TEST (Lv2Instantiation, RefusesSampleRatesThatAreNoRatesAndRunsAtOddOnes)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto bundle = pluginBundle (PluginFormat::lv2);
+
+    for (const auto rate :
+         { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+        EXPECT_FALSE (Lv2TestHost::instantiatesAt (bundle, DREGBOX_LV2_URI, rate)) << rate;
+
+    for (const auto rate : { 1000.0, 11025.0, 44100.0, 192000.0, 384000.0 })
+        EXPECT_TRUE (Lv2TestHost::instantiatesAt (bundle, DREGBOX_LV2_URI, rate)) << rate;
+}
+
 // lv2apply is a plain host: control ports and audio, no atom ports, controls set before the
 // plugin is activated and one frame per run. It must give the renderer's output to the bit.
 TEST (Lv2Apply, RendersAFileAsTheRendererDoesWithTheSameSettings)

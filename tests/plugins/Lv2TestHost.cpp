@@ -223,6 +223,55 @@ namespace dregbox::plugintest
         return impl->instance != nullptr;
     }
 
+    bool Lv2TestHost::instantiatesAt (const juce::File& bundle, const juce::String& pluginUri,
+                                      double sampleRate)
+    {
+        auto* world = lilv_world_new();
+        bool instantiated = false;
+
+        {
+            const Node bundleUri { lilv_new_uri (world,
+                                                 (juce::URL (bundle).toString (false) + "/").toRawUTF8()) };
+            lilv_world_load_bundle (world, bundleUri.get());
+            const Node uri { lilv_new_uri (world, pluginUri.toRawUTF8()) };
+            const Node audioPort { lilv_new_uri (world, LV2_CORE__AudioPort) };
+            const auto* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri.get());
+
+            UridMap urids;
+            const LV2_Feature mapFeature { LV2_URID__map, &urids.mapData };
+            const std::array<const LV2_Feature*, 2> features { &mapFeature, nullptr };
+            auto* instance =
+                plugin != nullptr ? lilv_plugin_instantiate (plugin, sampleRate, features.data()) : nullptr;
+
+            if (instance != nullptr)
+            {
+                // Controls at their defaults, audio in place, one odd-sized block.
+                const auto numPorts = lilv_plugin_get_num_ports (plugin);
+                std::vector<float> controls (numPorts);
+                std::vector<float> audio (1000, 0.25f);
+                lilv_plugin_get_port_ranges_float (plugin, nullptr, nullptr, controls.data());
+
+                for (uint32_t index = 0; index < numPorts; ++index)
+                {
+                    const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+                    lilv_instance_connect_port (
+                        instance,
+                        index,
+                        lilv_port_is_a (plugin, port, audioPort.get()) ? audio.data() : &controls[index]);
+                }
+
+                lilv_instance_activate (instance);
+                lilv_instance_run (instance, 999);
+                lilv_instance_deactivate (instance);
+                lilv_instance_free (instance);
+                instantiated = true;
+            }
+        }
+
+        lilv_world_free (world);
+        return instantiated;
+    }
+
     juce::StringArray Lv2TestHost::presetLabels() const
     {
         juce::StringArray labels;

@@ -29,6 +29,11 @@ namespace dregbox::plugintest
 
         bool isRunning() const noexcept;
 
+        // Whether the plugin can be instantiated at the given sample rate, without failing the
+        // calling test when it cannot. The instance, if any, runs a block and is freed.
+        static bool instantiatesAt (const juce::File& bundle, const juce::String& pluginUri,
+                                    double sampleRate);
+
         // The labels of the presets that apply to the plugin, in the order lilv lists them.
         juce::StringArray presetLabels() const;
 
