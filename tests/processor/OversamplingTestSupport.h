@@ -15,25 +15,6 @@ namespace dregbox::test::oversampling
 
     inline constexpr std::array<int, 5> factors { 1, 2, 4, 8, 16 };
 
-    // Drive and saturation at 0, tone flat, crush, noise and wobble off, mix 100: the wet path is
-    // the resampling alone.
-    inline void setNeutral (DregboxVSTAudioProcessor& p, float mix = 100.0f)
-    {
-        for (const auto& [id, value] : { std::pair<const char*, float> { "drive", 0.0f },
-                                         { "saturation", 0.0f },
-                                         { "bass", 0.0f },
-                                         { "mid", 0.0f },
-                                         { "treble", 0.0f },
-                                         { "output", 0.0f },
-                                         { "highGain", 0.0f },
-                                         { "crush", 0.0f },
-                                         { "noise", 0.0f },
-                                         { "wobble", 0.0f } })
-            setValue (p, id, value);
-
-        setValue (p, "mix", mix);
-    }
-
     // Runs one channel of samples through the processor in blocks, in place.
     inline void render (DregboxVSTAudioProcessor& p, std::vector<float>& samples)
     {

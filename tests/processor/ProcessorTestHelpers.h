@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace dregbox::test
 {
@@ -28,6 +29,25 @@ namespace dregbox::test
     inline void setValue (DregboxVSTAudioProcessor& p, const char* id, float realValue)
     {
         p.setParameterValue (id, realValue);
+    }
+
+    // Drive and saturation at 0, tone flat, crush, noise and wobble off, mix 100: the chain passes its
+    // input through (at a higher rate, the wet path is the resampling alone).
+    inline void setNeutral (DregboxVSTAudioProcessor& p, float mix = 100.0f)
+    {
+        for (const auto& [id, value] : { std::pair<const char*, float> { "drive", 0.0f },
+                                         { "saturation", 0.0f },
+                                         { "bass", 0.0f },
+                                         { "mid", 0.0f },
+                                         { "treble", 0.0f },
+                                         { "output", 0.0f },
+                                         { "highGain", 0.0f },
+                                         { "crush", 0.0f },
+                                         { "noise", 0.0f },
+                                         { "wobble", 0.0f } })
+            setValue (p, id, value);
+
+        setValue (p, "mix", mix);
     }
 
     inline void fillSine (juce::AudioBuffer<float>& buffer, int startSample, float amplitude = 0.5f,

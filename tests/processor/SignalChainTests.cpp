@@ -1,4 +1,5 @@
 #include "ProcessorTestAccess.h"
+#include "ProcessorTestHelpers.h"
 #include "ReferenceChain.h"
 
 #include "processor/dsp/VectorPath.h"
@@ -60,21 +61,7 @@ namespace
             }
         }
 
-        void setUnitySettings()
-        {
-            for (auto [id, value] : { std::pair { "drive", 0.0f },
-                                      { "saturation", 0.0f },
-                                      { "bass", 0.0f },
-                                      { "mid", 0.0f },
-                                      { "treble", 0.0f },
-                                      { "output", 0.0f },
-                                      { "highGain", 0.0f },
-                                      { "crush", 0.0f },
-                                      { "noise", 0.0f },
-                                      { "wobble", 0.0f },
-                                      { "mix", 100.0f } })
-                setValue (processor, id, value);
-        }
+        void setUnitySettings() { setNeutral (processor); }
 
         DregboxVSTAudioProcessor processor;
     };
