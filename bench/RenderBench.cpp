@@ -3,6 +3,7 @@
 #include "renderer/OutputDestination.h"
 #include "renderer/ParameterSettings.h"
 #include "renderer/Renderer.h"
+#include "tests/render/StreamingWavHeader.h"
 
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -145,21 +146,8 @@ namespace
 
     std::vector<char> streamedWavHeader()
     {
-        juce::MemoryOutputStream header;
-        header.write ("RIFF", 4);
-        header.writeInt (-1);
-        header.write ("WAVEfmt ", 8);
-        header.writeInt (16);
-        header.writeShort (3); // IEEE float
-        header.writeShort (2);
-        header.writeInt (sampleRate);
-        header.writeInt (sampleRate * 8);
-        header.writeShort (8);
-        header.writeShort (32);
-        header.write ("data", 4);
-        header.writeInt (0x7ffff000);
-        const auto* bytes = static_cast<const char*> (header.getData());
-        return { bytes, bytes + header.getDataSize() };
+        const auto header = dregbox::rendertest::streamingWavHeader (sampleRate, 0x7ffff000);
+        return { header.begin(), header.end() };
     }
 
     bool writeAll (int descriptor, const char* data, size_t size)

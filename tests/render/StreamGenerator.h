@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/render/StreamingWavHeader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -21,19 +23,9 @@ namespace dregbox::rendertest
     // numFrames of a ramp, then whatever trailer follows.
     inline std::string streamedWav (juce::uint32 claim, int numFrames, const std::string& trailer = {})
     {
+        const auto header = streamingWavHeader (streamRate, claim);
         juce::MemoryOutputStream out;
-        out.write ("RIFF", 4);
-        out.writeInt (-1);
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
-        out.writeShort (3);
-        out.writeShort (2);
-        out.writeInt (streamRate);
-        out.writeInt (streamRate * 8);
-        out.writeShort (8);
-        out.writeShort (32);
-        out.write ("data", 4);
-        out.writeInt ((int) claim);
+        out.write (header.data(), header.size());
 
         for (int i = 0; i < 2 * numFrames; ++i)
             out.writeFloat ((float) (i % 1000) / 1000.0f - 0.5f);
